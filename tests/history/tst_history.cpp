@@ -1,0 +1,487 @@
+// The visit history against real stores: an SQLite file and a PostgreSQL server started by the
+// test. Visits come from whole-unit read-outs of the simulated unit through `quilo read all`,
+// with the unit's state changed between them.
+
+#include "cliapp.h"
+#include "comparison.h"
+#include "history.h"
+#include "historystore.h"
+#include "pgserver.h"
+#include "quilofile.h"
+#include "simulatedunit.h"
+#include "tarveldoc.h"
+#include "unitclock.h"
+#include "unitgenerator.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Quilo;
+
+namespace {
+
+struct CliResult
+{
+    int exit = -1;
+    QString out;
+    QString err;
+};
+
+CliResult cli(const QStringList &args)
+{
+    QBuffer out, err, in;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    in.open(QIODevice::ReadOnly);
+    CliResult r;
+    r.exit = QuiloCli::RunCli(args, QuiloCli::CCliStreams{&out, &err, &in, false});
+    r.out = QString::fromUtf8(out.data());
+    r.err = QString::fromUtf8(err.data());
+    return r;
+}
+
+// The generated unit with its clock on the PC's, so that only what a test changes is flagged.
+QuiloSim::UnitState baseState()
+{
+    QuiloSim::UnitState s = QuiloSim::generateState(3);
+    s.clock.set(PlainLocalNow());
+    return s;
+}
+
+qint64 count(CHistoryStore &store, const QString &table)
+{
+    QSqlQuery q(store.Database());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// A visit whose records differ from `records` by the counters' cash in.
+Visit variant(const QList<RecordOutcome> &records, int n)
+{
+    Visit v;
+    v.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    v.unitType = QStringLiteral("QUILO-3M");
+    v.unitNumber = QStringLiteral("Q3M-TEST");
+    v.pcTime = QDateTime::currentDateTimeUtc().addSecs(n);
+    v.source = QStringLiteral("read");
+    v.records = records;
+    for (RecordOutcome &r : v.records)
+        if (r.dataSet == dsCounters)
+            r.bytes[0] = static_cast<char>(n);
+    return v;
+}
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    CPgServer m_pg;
+    QString m_pgError;
+    int m_serial = 0;
+    QList<RecordOutcome> m_records; // one whole-unit read-out
+
+    // A new, empty store of the kind; fails the test when PostgreSQL cannot run here.
+    QString freshStore(const QString &kind)
+    {
+        const QString name = QStringLiteral("history%1").arg(++m_serial);
+        if (kind == QLatin1String("sqlite"))
+            return m_dir.filePath(name + QStringLiteral(".sqlite"));
+        QString error;
+        if (!m_pgError.isEmpty() || !m_pg.CreateDatabase(name, &error))
+            qFatal("PostgreSQL server: %s", qPrintable(m_pgError + error));
+        return m_pg.Url(name);
+    }
+
+    static void storeRows()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+
+    CliResult readAll(QuiloSim::CSimulatedUnit &unit, const QString &url)
+    {
+        return cli({QStringLiteral("read"), QStringLiteral("all"), QStringLiteral("--port"), unit.slavePath(),
+                    QStringLiteral("--history"), url, QStringLiteral("-o"), QStringLiteral("/dev/null")});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The default store and its outbox, and the settings, away from the user's own; the
+        // `quilo` processes started here inherit them.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        qunsetenv(kHistoryEnvironment);
+        if (!m_pg.Start(&m_pgError))
+            m_pgError = QStringLiteral("cannot start: ") + m_pgError;
+
+        QuiloSim::CSimulatedUnit unit(baseState());
+        QVERIFY(unit.start());
+        const QString scratch = m_dir.filePath(QStringLiteral("scratch.sqlite"));
+        const CliResult r = readAll(unit, scratch);
+        QCOMPARE(r.exit, 0);
+        CHistoryStore store(ParseHistoryLocation(scratch));
+        QString error;
+        StoredVisit visit;
+        QVERIFY2(store.Open(&error) && store.LoadVisit(1, &visit, &error), qPrintable(error));
+        m_records = visit.records;
+        QVERIFY(m_records.size() > 300);
+    }
+
+    void recordsOnceAndStoresWhatChangedOnly_data() { storeRows(); }
+    void recordsOnceAndStoresWhatChangedOnly()
+    {
+        QFETCH(QString, kind);
+        const QString url = freshStore(kind);
+        QuiloSim::UnitState state = baseState();
+        QuiloSim::CSimulatedUnit unit(state);
+        QVERIFY(unit.start());
+        CliResult r = readAll(unit, url);
+        QCOMPARE(r.exit, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("recorded")), qPrintable(r.err));
+
+        CHistoryStore store(ParseHistoryLocation(url));
+        QString error;
+        QVERIFY2(store.Open(&error), qPrintable(error));
+        QCOMPARE(store.SchemaVersion(), CHistoryStore::kSchemaVersion);
+        const qint64 blobsAfterFirst = count(store, QStringLiteral("blobs"));
+
+        // The unit played on: only the sets that changed are stored again.
+        state.counters.games += 7;
+        state.counters.cashIn += 100;
+        unit.setState(state);
+        r = readAll(unit, url);
+        QCOMPARE(r.exit, 0);
+        // Counters and clock are a few bytes, kept with the visit: no new blob at all.
+        QCOMPARE(count(store, QStringLiteral("blobs")), blobsAfterFirst);
+
+        QList<UnitEntry> units;
+        QVERIFY(store.Units(&units, &error));
+        QCOMPARE(units.size(), 1);
+        QCOMPARE(units.first().visits, 2);
+        QList<VisitEntry> visits;
+        QVERIFY(store.Visits(units.first().id, &visits, &error));
+        QCOMPARE(visits.size(), 2);
+        QVERIFY(visits.at(0).counters.has_value());
+        QCOMPARE(visits.at(0).counters->games, state.counters.games);
+        QCOMPARE(visits.at(0).counters->cashIn, state.counters.cashIn);
+        QCOMPARE(visits.at(0).source, QStringLiteral("read"));
+        QVERIFY(visits.at(0).clockOffset.has_value() && std::llabs(*visits.at(0).clockOffset) < 120);
+
+        // Loaded back, the records decode as the unit holds them.
+        StoredVisit latest;
+        QVERIFY2(store.LoadVisit(visits.at(0).uuid.left(8), &latest, &error), qPrintable(error));
+        CTarvelDoc doc;
+        doc.ApplyRecords(latest.records);
+        QCOMPARE(doc.m_counters.m_games.m_nValue, state.counters.games);
+        QCOMPARE(doc.m_config.m_mfgNo.GetText(), state.config.mfgNo);
+        QCOMPARE(doc.m_aDaily[0].m_cashIn.m_nValue, state.daily[0].cashIn);
+
+        // The same read-out saved to a file and imported is not a second visit; a damaged file
+        // is refused with its reason and does not stop the others.
+        const QString file = m_dir.filePath(QStringLiteral("same%1.quilo").arg(m_serial));
+        const QString bad = m_dir.filePath(QStringLiteral("bad%1.quilo").arg(m_serial));
+        QString writeError;
+        QVERIFY(WriteFileAtomically(file, SaveReadOut(doc, ReadOutInfo{QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), {}, {}, {}, {}, false}), &writeError));
+        QVERIFY(WriteFileAtomically(bad, QByteArrayLiteral("{\"format\": \"quilo-readout\""), &writeError));
+        r = cli({QStringLiteral("history"), QStringLiteral("import"), bad, file, QStringLiteral("--history"), url});
+        QCOMPARE(r.exit, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("in the history already")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("bad%1.quilo: not a Quilo read-out").arg(m_serial)), qPrintable(r.err));
+        QVERIFY(store.Units(&units, &error));
+        QCOMPARE(units.first().visits, 2);
+
+        // Listing from the command line, in JSON for scripts.
+        r = cli({QStringLiteral("history"), units.first().name(), QStringLiteral("-f"), QStringLiteral("json"),
+                 QStringLiteral("--history"), url});
+        QCOMPARE(r.exit, 0);
+        QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 2);
+    }
+
+    // Each change of the unit between two visits raises its flag, with the values that raised it.
+    void flags_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("flag");     // empty: none
+        QTest::addColumn<QString>("values");   // a text the flag's values hold
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("played a day") << 0 << QString() << QString() << QStringLiteral("sqlite");
+        QTest::newRow("counter lowered") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in") << QStringLiteral("sqlite");
+        QTest::newRow("closed day altered") << 2 << QStringLiteral("closed-period-changed") << QStringLiteral("Daily log") << QStringLiteral("sqlite");
+        QTest::newRow("closed month altered") << 3 << QStringLiteral("closed-period-changed") << QStringLiteral("Monthly log") << QStringLiteral("sqlite");
+        QTest::newRow("configuration changed") << 4 << QStringLiteral("configuration-changed") << QStringLiteral("Elsewhere") << QStringLiteral("sqlite");
+        QTest::newRow("configuration event") << 5 << QStringLiteral("new-configuration-event") << QString() << QStringLiteral("sqlite");
+        QTest::newRow("clock set") << 6 << QStringLiteral("clock-set") << QString() << QStringLiteral("sqlite");
+        QTest::newRow("key changed") << 7 << QStringLiteral("key-changed") << QStringLiteral("SZF 3.") << QStringLiteral("sqlite");
+        QTest::newRow("clock off") << 8 << QStringLiteral("clock-off") << QString() << QStringLiteral("sqlite");
+        QTest::newRow("counter lowered, PostgreSQL") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in")
+                                                     << QStringLiteral("postgresql");
+        QTest::newRow("game counter wrapped") << 9 << QStringLiteral("counter-lower") << QStringLiteral("Game counter") << QStringLiteral("sqlite");
+    }
+    void flags()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, flag);
+        QFETCH(QString, values);
+        QFETCH(QString, kind);
+        const QString url = freshStore(kind);
+        QuiloSim::UnitState state = baseState();
+        QuiloSim::CSimulatedUnit unit(state);
+        QVERIFY(unit.start());
+        QCOMPARE(readAll(unit, url).exit, 0);
+
+        QuiloSim::UnitState s = unit.state();
+        switch (change) {
+        case 0: { // a new day: the log moves on, the counters add it up
+            std::rotate(s.daily.rbegin(), s.daily.rbegin() + 1, s.daily.rend());
+            s.daily[0] = s.daily[1];
+            s.daily[0].date[2] = BinToBcd(BcdToBin(s.daily[1].date[2]) + 1);
+            s.daily[0].cashIn = 700;
+            s.daily[0].cashOut = 200;
+            s.counters.cashIn += 700;
+            s.counters.cashOut += 200;
+            s.counters.stake += 900;
+            s.counters.win += 400;
+            s.counters.games += 30;
+            break;
+        }
+        case 1: s.counters.cashIn -= 1000; break;
+        case 2: s.daily[3].cashIn += 10; break;
+        case 3: s.monthly[2].win += 5; break;
+        case 4: s.config.address = QStringLiteral("Elsewhere 1"); break;
+        case 5:
+            std::rotate(s.confEvents.rbegin(), s.confEvents.rbegin() + 1, s.confEvents.rend());
+            s.confEvents[0].config.note = QStringLiteral("new note");
+            break;
+        case 6: break; // below, through the line, as a technician does
+        case 7: s.keyTable[64 + 2][5] ^= 0x5A; break;
+        case 8: s.clock.set(PlainLocalNow().addSecs(11 * 60)); break;
+        case 9: s.counters.games = 3; break;
+        }
+        unit.setState(s);
+        if (change == 6) {
+            const CliResult set = cli({QStringLiteral("set-clock"), QStringLiteral("now"), QStringLiteral("--yes"),
+                                       QStringLiteral("--port"), unit.slavePath()});
+            QCOMPARE(set.exit, 0);
+        }
+        QCOMPARE(readAll(unit, url).exit, 0);
+
+        const CliResult r = cli({QStringLiteral("compare"), QStringLiteral("-f"), QStringLiteral("json"),
+                                 QStringLiteral("--history"), url});
+        const QJsonObject c = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        const QJsonArray flags = c.value(QStringLiteral("flags")).toArray();
+        QCOMPARE(r.exit, flag.isEmpty() ? 0 : 1);
+        if (flag.isEmpty()) {
+            QVERIFY2(flags.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+            const QJsonObject counters = c.value(QStringLiteral("counters")).toObject();
+            QCOMPARE(counters.value(QStringLiteral("cashIn")).toObject().value(QStringLiteral("difference")).toInt(), 700);
+            QCOMPARE(counters.value(QStringLiteral("games")).toObject().value(QStringLiteral("difference")).toInt(), 30);
+            QCOMPARE(c.value(QStringLiteral("cashInMinusCashOut")).toInt(), 500);
+            QCOMPARE(c.value(QStringLiteral("stakeMinusWin")).toInt(), 500);
+            const QJsonArray added = c.value(QStringLiteral("added")).toArray();
+            QCOMPARE(added.size(), 1);
+            QCOMPARE(added.first().toObject().value(QStringLiteral("set")).toString(), QStringLiteral("daily"));
+            return;
+        }
+        QVERIFY2(r.err.contains(QStringLiteral("flag(s) raised")), qPrintable(r.err));
+        bool found = false;
+        for (const QJsonValue &f : flags) {
+            const QJsonObject o = f.toObject();
+            QVERIFY2(o.value(QStringLiteral("flag")).toString() == flag,
+                     qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+            found = found || (o.value(QStringLiteral("what")).toString() + o.value(QStringLiteral("earlier")).toString()
+                              + o.value(QStringLiteral("later")).toString()).contains(values);
+        }
+        QVERIFY2(found && !flags.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+        // The table names the flag too, before anything else.
+        const CliResult table = cli({QStringLiteral("compare"), QStringLiteral("--history"), url});
+        QCOMPARE(table.exit, 1);
+        QVERIFY(table.out.section(QLatin1Char('\n'), 2, 2).contains(QLatin1Char(':')));
+    }
+
+    // A store made by the first schema, with a visit in it, is brought up to date and keeps it.
+    void migratesFromTheFirstSchema_data() { storeRows(); }
+    void migratesFromTheFirstSchema()
+    {
+        QFETCH(QString, kind);
+        const HistoryLocation location = ParseHistoryLocation(freshStore(kind));
+        QString error;
+        {
+            CHistoryStore old(location);
+            QVERIFY2(old.OpenAt(1, &error), qPrintable(error));
+            QCOMPARE(old.SchemaVersion(), 1);
+            // Written as the first schema's program wrote a visit.
+            QSqlQuery q(old.Database());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO units (unit_type, unit_number) VALUES ('QUILO-3M', 'Q3M-1')")));
+            QByteArray manifest;
+            for (int set : {int(dsCounters), int(dsConfig)}) {
+                QList<RecordOutcome> records;
+                for (const RecordOutcome &r : m_records)
+                    if (r.dataSet == set)
+                        records << r;
+                const QByteArray content = EncodeSet(records);
+                const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(20);
+                q.prepare(QStringLiteral("INSERT INTO blobs (hash, data) VALUES (?, ?)"));
+                q.bindValue(0, hash);
+                q.bindValue(1, qCompress(content));
+                QVERIFY(q.exec());
+                manifest += static_cast<char>(set) + hash;
+            }
+            q.prepare(QStringLiteral("INSERT INTO visits (uuid, unit_id, fingerprint, pc_time, unit_clock, source, manifest) "
+                                     "VALUES ('0123abcd-0000-4000-8000-000000000001', 1, ?, 1700000000000, '2024-01-12 09:59', 'read', ?)"));
+            q.bindValue(0, QByteArray(16, 'x'));
+            q.bindValue(1, manifest);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        CHistoryStore store(location);
+        QVERIFY2(store.Open(&error), qPrintable(error));
+        QCOMPARE(store.SchemaVersion(), CHistoryStore::kSchemaVersion);
+        StoredVisit visit;
+        QVERIFY2(store.LoadVisit(QStringLiteral("0123abcd"), &visit, &error), qPrintable(error));
+        const std::optional<CounterValues> counters = CountersOf(m_records);
+        QVERIFY(counters && visit.entry.counters);
+        QCOMPARE(visit.entry.counters->cashIn, counters->cashIn);
+        QCOMPARE(visit.entry.counters->games, counters->games);
+        // Opening it again changes nothing.
+        CHistoryStore again(location);
+        QVERIFY2(again.Open(&error), qPrintable(error));
+        QCOMPARE(count(again, QStringLiteral("visits")), 1);
+    }
+
+    // Two programs importing the same files at once: every visit once, nothing lost.
+    void twoProcessesAtOnce_data() { storeRows(); }
+    void twoProcessesAtOnce()
+    {
+        QFETCH(QString, kind);
+        const QString url = freshStore(kind);
+        QStringList files;
+        for (int i = 0; i < 16; ++i) {
+            CTarvelDoc doc;
+            doc.ApplyRecords(variant(m_records, i + 1).records);
+            const QString path = m_dir.filePath(QStringLiteral("v%1-%2.quilo").arg(m_serial).arg(i));
+            QString error;
+            QVERIFY(WriteFileAtomically(path, SaveReadOut(doc, ReadOutInfo{QStringLiteral("Com2"), QDateTime::currentDateTimeUtc().addSecs(i), {}, {}, {}, {}, false}), &error));
+            files << path;
+        }
+        const QString exe = qEnvironmentVariable("QUILO_BINARY_DIR") + QStringLiteral("/src/cli/quilo");
+        QStringList reversed = files;
+        std::reverse(reversed.begin(), reversed.end());
+        QProcess a, b;
+        a.start(exe, QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--history"), url} + files);
+        b.start(exe, QStringList{QStringLiteral("history"), QStringLiteral("import"), QStringLiteral("--history"), url} + reversed);
+        QVERIFY2(a.waitForStarted(), qPrintable(exe + QStringLiteral(": ") + a.errorString()));
+        QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+        QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
+        QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+        CHistoryStore store(ParseHistoryLocation(url));
+        QString error;
+        QVERIFY2(store.Open(&error), qPrintable(error));
+        QCOMPARE(count(store, QStringLiteral("visits")), 16);
+        QCOMPARE(count(store, QStringLiteral("units")), 1);
+    }
+
+    // The server goes away during a visit: the visit waits on this PC and arrives once when the
+    // server is back.
+    void serverAwayThenBack()
+    {
+        const QString url = freshStore(QStringLiteral("postgresql"));
+        const HistoryLocation location = ParseHistoryLocation(url);
+        const QString outbox = m_dir.filePath(QStringLiteral("outbox-away.sqlite"));
+        QCOMPARE(int(RecordVisit(location, variant(m_records, 1), outbox).outcome), int(RecordReport::Outcome::Recorded));
+
+        QString error;
+        QVERIFY2(m_pg.Stop(&error), qPrintable(error));
+        const Visit away = variant(m_records, 2);
+        RecordReport report = RecordVisit(location, away, outbox);
+        QVERIFY2(m_pg.Start(&error), qPrintable(error));
+        QCOMPARE(int(report.outcome), int(RecordReport::Outcome::Queued));
+        QVERIFY2(report.message.contains(QStringLiteral("kept on this PC")), qPrintable(report.message));
+        QVERIFY2(!report.message.contains(QLatin1String(CPgServer::kPassword)), qPrintable(report.message));
+        QCOMPARE(report.waiting, 1);
+
+        report = RecordVisit(location, variant(m_records, 3), outbox);
+        QCOMPARE(int(report.outcome), int(RecordReport::Outcome::Recorded));
+        QCOMPARE(report.sent, 1);
+        QCOMPARE(report.waiting, 0);
+        // Sent again (an answer lost on the way): still once.
+        QCOMPARE(int(RecordVisit(location, away, outbox).outcome), int(RecordReport::Outcome::AlreadyThere));
+        CHistoryStore store(location);
+        QVERIFY2(store.Open(&error), qPrintable(error));
+        QCOMPARE(count(store, QStringLiteral("visits")), 3);
+    }
+
+    // A location that names nothing usable, a refused login, a server that is not there: a
+    // clear message, and the visit is kept on this PC.
+    void unusableLocations_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no host") << QStringLiteral("postgresql:///history") << QStringLiteral("names no server");
+        QTest::newRow("no database") << QStringLiteral("postgresql://h:5432/") << QStringLiteral("names no database");
+        QTest::newRow("unknown kind") << QStringLiteral("mysql://h/history") << QStringLiteral("\"mysql\" is not a kind of store");
+        QTest::newRow("relative file") << QStringLiteral("sqlite:history.db") << QStringLiteral("absolute file path");
+        QTest::newRow("unknown option") << QStringLiteral("postgresql://h/db?foo=1") << QStringLiteral("\"foo\" is not known");
+        QTest::newRow("nobody there") << QStringLiteral("postgresql://quilo:x@127.0.0.1:1/history") << QStringLiteral("refused");
+        QTest::newRow("wrong password") << QStringLiteral("PG:wrong") << QStringLiteral("password authentication failed");
+    }
+    void unusableLocations()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        if (url == QLatin1String("PG:wrong")) {
+            freshStore(QStringLiteral("postgresql")); // fails loudly without the server
+            url = QStringLiteral("postgresql://quilo:wrong@127.0.0.1:%1/postgres").arg(m_pg.Port());
+        }
+        const QString outbox = m_dir.filePath(QStringLiteral("outbox%1.sqlite").arg(++m_serial));
+        const Visit visit = variant(m_records, 9);
+        const RecordReport report = RecordVisit(ParseHistoryLocation(url), visit, outbox);
+        QCOMPARE(int(report.outcome), int(RecordReport::Outcome::Queued));
+        QVERIFY2(report.message.contains(message), qPrintable(report.message));
+        QVERIFY2(!report.message.contains(QStringLiteral(":x@")) && !report.message.contains(QStringLiteral("wrong@")),
+                 qPrintable(report.message));
+        CHistoryStore local(ParseHistoryLocation(outbox));
+        QList<Visit> queued;
+        QString error;
+        QVERIFY(local.Open(&error) && local.Queued(&queued, &error));
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.first().uuid, visit.uuid);
+        QCOMPARE(queued.first().records.size(), visit.records.size());
+    }
+
+    // A read-out without the configuration cannot be filed: nothing is kept half.
+    void noIdentityNoVisit()
+    {
+        QList<RecordOutcome> records;
+        for (const RecordOutcome &r : m_records)
+            if (r.dataSet != dsConfig)
+                records << r;
+        CTarvelDoc doc;
+        doc.ApplyRecords(records);
+        Visit visit;
+        QString error;
+        QVERIFY(!VisitFromDocument(doc, QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), &visit, &error));
+        QVERIFY2(error.contains(QStringLiteral("cannot be filed under a unit")), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        QString error;
+        m_pg.Stop(&error);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
