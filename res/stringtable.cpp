@@ -12,7 +12,9 @@ struct Entry {
     const char *text;
 };
 
-// Sorted by number; the test checks the order and every text.
+// Sorted by number; the test checks the order and every text. Every text goes through the
+// translation, the unit's value formats too ("%d Ft.", "%s:%s"): a translation keeps those as
+// they are, which the translations' test holds it to.
 constexpr Entry kTable[] = {
     {Str::DocString, QT_TRANSLATE_NOOP("Quilo", "Quilo ReadOut\n\nQuilo\nQuilo Files (*.quilo)\n.quilo\nQuilo.Document\nQuilo Document")},
     {Str::CmdLoad, QT_TRANSLATE_NOOP("Quilo", "Load current data from Quilo")},
@@ -58,15 +60,15 @@ constexpr Entry kTable[] = {
     {Str::ColKey, QT_TRANSLATE_NOOP("Quilo", "Key")},
     {Str::ColStart, QT_TRANSLATE_NOOP("Quilo", "Start")},
     {Str::ColEnd, QT_TRANSLATE_NOOP("Quilo", "End")},
-    {Str::RowNumber, "%d."},
+    {Str::RowNumber, QT_TRANSLATE_NOOP("Quilo", "%d.")},
 
-    {Str::FmtKey, "%02X - %02X %02X %02X %02X %02X %02X - %02X"},
-    {Str::FmtCount, "%d"},
-    {Str::FmtHex2, "%02X"},
-    {Str::FmtYear, "20%02X"},
-    {Str::FmtPair, "%s:%s"},
-    {Str::FmtDate, "%s:%s:%s"},
-    {Str::FmtDateTime, "%s  /  %s"},
+    {Str::FmtKey, QT_TRANSLATE_NOOP("Quilo", "%02X - %02X %02X %02X %02X %02X %02X - %02X")},
+    {Str::FmtCount, QT_TRANSLATE_NOOP("Quilo", "%d")},
+    {Str::FmtHex2, QT_TRANSLATE_NOOP("Quilo", "%02X")},
+    {Str::FmtYear, QT_TRANSLATE_NOOP("Quilo", "20%02X")},
+    {Str::FmtPair, QT_TRANSLATE_NOOP("Quilo", "%s:%s")},
+    {Str::FmtDate, QT_TRANSLATE_NOOP("Quilo", "%s:%s:%s")},
+    {Str::FmtDateTime, QT_TRANSLATE_NOOP("Quilo", "%s  /  %s")},
     {Str::InvalidDate, QT_TRANSLATE_NOOP("Quilo", "invalid date")},
     {Str::KeyModifyQuestion, QT_TRANSLATE_NOOP("Quilo", "Would you like to modify\n%d key to\n%s ?")},
     {Str::KeyModifyCaption, QT_TRANSLATE_NOOP("Quilo", "Key modify..")},
@@ -95,10 +97,10 @@ constexpr Entry kTable[] = {
     {Str::VersionError, QT_TRANSLATE_NOOP("Quilo", "Version error")},
     {Str::CommLabel, QT_TRANSLATE_NOOP("Quilo", "Quilo Communication:")},
     {Str::PortLabel, QT_TRANSLATE_NOOP("Quilo", "Port:")},
-    {Str::PortCom1, "Com1"},
-    {Str::PortCom2, "Com2"},
-    {Str::PortCom3, "Com3"},
-    {Str::PortCom4, "Com4"},
+    {Str::PortCom1, QT_TRANSLATE_NOOP("Quilo", "Com1")},
+    {Str::PortCom2, QT_TRANSLATE_NOOP("Quilo", "Com2")},
+    {Str::PortCom3, QT_TRANSLATE_NOOP("Quilo", "Com3")},
+    {Str::PortCom4, QT_TRANSLATE_NOOP("Quilo", "Com4")},
     {Str::AboutCaption, QT_TRANSLATE_NOOP("Quilo", "About Quilo ReadOut")},
     {Str::AboutVersion, QT_TRANSLATE_NOOP("Quilo", "Quilo ReadOut Version 0.8a")},
     {Str::AboutNotice, QT_TRANSLATE_NOOP("Quilo", "Read-out tool for Quilo metering units")},
@@ -167,7 +169,7 @@ constexpr Entry kTable[] = {
     {Str::Result64, QT_TRANSLATE_NOOP("Quilo", "refused")},
     {Str::Result256, QT_TRANSLATE_NOOP("Quilo", "key refused")},
     {Str::ResultNotRead, QT_TRANSLATE_NOOP("Quilo", "not read")},
-    {Str::CliUsage, QT_TRANSLATE_NOOP("Quilo", "Usage: quilo COMMAND [options]\n\nCommands:\n  ports                         this machine's serial ports, and what Com1 to Com4 stand for\n  read SET                      read a data set: counters, datetime, current-key, config,\n                                conf-event [1-20], daily, monthly, quarterly, yearly, date-log,\n                                key-logs OMH|SZF, key-table organizer|LAB|SZF|OMH, or all\n  set-clock \"YYYY-MM-DD HH:MM\"  set the unit's clock (set-clock now: the PC's clock)\n  write-key GROUP ROW KEY       write one key of a key-table group (ROW as read key-table lists it)\n  show FILE [SET]               print a saved read-out (.quilo) as read printed it, or one set of it\n  history [UNIT]                the units in the visit history, or one unit's visits (TYPE/NUMBER)\n  history import FILE...        record saved .quilo files as visits\n  history sync                  send the visits kept on this PC to the history server\n  compare [VISIT VISIT | UNIT]  what changed between two visits (default: the last two)\n\nOptions:\n  -p, --port PORT        Com1 to Com4 or a device path (default Com2)\n  -k, --user-key KEY     key mode: present this user key (16 hex digits) before each request\n  -f, --format FORMAT    table (default), csv, json, or quilo (read: the read-out file)\n  -o, --output FILE      write to FILE instead of standard output (- is standard output;\n                         FILE.quilo: the read-out file, to open in the window or show)\n  -s, --separator CHAR   CSV separator (default ';' where the decimal separator is ',', else ',')\n  -y, --yes              write without asking\n      --now              set-clock: the PC's clock\n      --trace            every frame in hex, with time and checksum verdict, on standard error\n      --trace-file FILE  the same into FILE\n      --simulate         use the built-in simulated unit instead of a port\n      --sim-pace MS      with --simulate: the unit waits MS milliseconds before each reply\n      --history URL      the visit history: postgresql://user:password@host:port/database or a file\n      --no-history       read all: record no visit\n      --lang LANGUAGE    en or hu (default: the locale's)\n  -h, --help             this text\n      --version          the program's version\n\nExit status: 0 everything read (or written and read back), 1 some records failed or a write\ndid not hold, 2 the port did not open, 64 bad command line, 65 show: not a read-out this\nprogram reads, 66 show: the file cannot be read, 74 the output or the trace could not be\nwritten. compare: 1 a flag was raised. history, compare: 69 the history cannot be reached.\n")},
+    {Str::CliUsage, QT_TRANSLATE_NOOP("Quilo", "Usage: quilo COMMAND [options]\n\nCommands:\n  ports                         this machine's serial ports, and what Com1 to Com4 stand for\n  read SET                      read a data set: counters, datetime, current-key, config,\n                                conf-event [1-20], daily, monthly, quarterly, yearly, date-log,\n                                key-logs OMH|SZF, key-table organizer|LAB|SZF|OMH, or all\n  set-clock \"YYYY-MM-DD HH:MM\"  set the unit's clock (set-clock now: the PC's clock)\n  write-key GROUP ROW KEY       write one key of a key-table group (ROW as read key-table lists it)\n  show FILE [SET]               print a saved read-out (.quilo) as read printed it, or one set of it\n  history [UNIT]                the units in the visit history, or one unit's visits (TYPE/NUMBER)\n  history import FILE...        record saved .quilo files as visits\n  history sync                  send the visits kept on this PC to the history server\n  compare [VISIT VISIT | UNIT]  what changed between two visits (default: the last two)\n\nOptions:\n  -p, --port PORT        Com1 to Com4 or a device path (default Com2)\n  -k, --user-key KEY     key mode: present this user key (16 hex digits) before each request\n  -f, --format FORMAT    table (default), csv, json, or quilo (read: the read-out file)\n  -o, --output FILE      write to FILE instead of standard output (- is standard output;\n                         FILE.quilo: the read-out file, to open in the window or show)\n  -s, --separator CHAR   CSV separator (default ';' where the decimal separator is ',', else ',')\n  -y, --yes              write without asking\n      --now              set-clock: the PC's clock\n      --trace            every frame in hex, with time and checksum verdict, on standard error\n      --trace-file FILE  the same into FILE\n      --simulate         use the built-in simulated unit instead of a port\n      --sim-pace MS      with --simulate: the unit waits MS milliseconds before each reply\n      --history URL      the visit history: postgresql://user:password@host:port/database or a file\n      --no-history       read all: record no visit\n      --lang LANGUAGE    en or hu (default: the locale's); JSON stays in English\n  -h, --help             this text\n      --version          the program's version\n\nExit status: 0 everything read (or written and read back), 1 some records failed or a write\ndid not hold, 2 the port did not open, 64 bad command line, 65 show: not a read-out this\nprogram reads, 66 show: the file cannot be read, 74 the output or the trace could not be\nwritten. compare: 1 a flag was raised. history, compare: 69 the history cannot be reached.\n")},
     {Str::CliErrOption, QT_TRANSLATE_NOOP("Quilo", "%1; see quilo --help.")},
     {Str::CliErrNoCommand, QT_TRANSLATE_NOOP("Quilo", "no command given; use ports, read, set-clock or write-key (quilo --help lists them).")},
     {Str::CliErrCommand, QT_TRANSLATE_NOOP("Quilo", "unknown command '%1'; use ports, read, set-clock or write-key (quilo --help lists them).")},
@@ -246,6 +248,7 @@ constexpr Entry kTable[] = {
     {Str::CliNoReply, QT_TRANSLATE_NOOP("Quilo", "no reply")},
     {Str::CliErrShowFile, QT_TRANSLATE_NOOP("Quilo", "show needs the read-out file to show: quilo show FILE [SET].")},
     {Str::CliErrShowRead, QT_TRANSLATE_NOOP("Quilo", "%1: %2.")},
+    {Str::CliYesWords, QT_TRANSLATE_NOOP("Quilo", "y|yes")},
     {Str::SumPortFailed, QT_TRANSLATE_NOOP("Quilo", "%1: port could not be opened. %2")},
     {Str::SumRead, QT_TRANSLATE_NOOP("Quilo", "%1: %2 of %3 records read")},
     {Str::SumSkipped, QT_TRANSLATE_NOOP("Quilo", ", %1 already read")},
@@ -281,7 +284,7 @@ constexpr Entry kTable[] = {
     {Str::CmdExportSetCsv, QT_TRANSLATE_NOOP("Quilo", "Export the data set shown as CSV\nData set as &CSV...")},
     {Str::CmdExportSetJson, QT_TRANSLATE_NOOP("Quilo", "Export the data set shown as JSON\nData set as &JSON...")},
     {Str::CmdExportAllCsv, QT_TRANSLATE_NOOP("Quilo", "Export the whole read-out as CSV\nRead-out as C&SV...")},
-    {Str::CmdExportAllJson, QT_TRANSLATE_NOOP("Quilo", "Export the whole read-out as JSON\nRead-out as J&SON...")},
+    {Str::CmdExportAllJson, QT_TRANSLATE_NOOP("Quilo", "Export the whole read-out as JSON\nRead-out as JS&ON...")},
     {Str::CmdPrintSet, QT_TRANSLATE_NOOP("Quilo", "Print the data set shown\n&Print data set...")},
     {Str::CmdPrintReport, QT_TRANSLATE_NOOP("Quilo", "Print a report of the whole read-out\nPrint &report...")},
     {Str::CmdPdfSet, QT_TRANSLATE_NOOP("Quilo", "Save the data set shown as a PDF file\nData set as P&DF...")},

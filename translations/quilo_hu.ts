@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hu_HU">
 <context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Megjeleníti a parancssori kapcsolók súgóját.</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Megjeleníti a súgót a Qt-specifikus kapcsolókkal együtt.</translation>
+    </message>
+</context>
+<context>
     <name>Quilo</name>
     <message>
         <source>Quilo ReadOut
@@ -11,511 +22,1315 @@ Quilo Files (*.quilo)
 .quilo
 Quilo.Document
 Quilo Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Quilo ReadOut
+
+Quilo
+Quilo-fájlok (*.quilo)
+.quilo
+Quilo.Document
+Quilo-dokumentum</translation>
     </message>
     <message>
         <source>Load current data from Quilo</source>
-        <translation type="unfinished"></translation>
+        <translation>Az aktuális adatok betöltése a Quilo egységből</translation>
     </message>
     <message>
         <source>Write current data to Quilo</source>
-        <translation type="unfinished"></translation>
+        <translation>Az aktuális adatok írása a Quilo egységbe</translation>
     </message>
     <message>
         <source>Load from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Betöltés fájlból</translation>
     </message>
     <message>
         <source>Save to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Mentés fájlba</translation>
     </message>
     <message>
         <source>Define user key(mode)</source>
-        <translation type="unfinished"></translation>
+        <translation>Felhasználói kulcs (kulcsmód) megadása</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Súgó</translation>
     </message>
     <message>
         <source>tarvel</source>
-        <translation type="unfinished"></translation>
+        <translation>tarvel</translation>
     </message>
     <message>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Kész</translation>
     </message>
     <message>
         <source>Display program information, version number and copyright
 About</source>
-        <translation type="unfinished"></translation>
+        <translation>A program adatai, verziószáma és szerzői jogai
+Névjegy</translation>
     </message>
     <message>
         <source>Quit the application; prompts to save documents
 Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Kilépés a programból; a dokumentumok mentésére rákérdez
+Kilépés</translation>
     </message>
     <message>
         <source>CAP</source>
-        <translation type="unfinished"></translation>
+        <translation>CAP</translation>
     </message>
     <message>
         <source>NUM</source>
-        <translation type="unfinished"></translation>
+        <translation>NUM</translation>
     </message>
     <message>
         <source>SCRL</source>
-        <translation type="unfinished"></translation>
+        <translation>SCRL</translation>
     </message>
     <message>
         <source>Counters</source>
-        <translation type="unfinished"></translation>
+        <translation>Számlálók</translation>
     </message>
     <message>
         <source>Config</source>
-        <translation type="unfinished"></translation>
+        <translation>Konfiguráció</translation>
     </message>
     <message>
         <source>Date/Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Dátum/idő</translation>
     </message>
     <message>
         <source>Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Kulcsok</translation>
     </message>
     <message>
         <source>momentary</source>
-        <translation type="unfinished"></translation>
+        <translation>pillanatnyi</translation>
     </message>
     <message>
         <source>daily</source>
-        <translation type="unfinished"></translation>
+        <translation>napi</translation>
     </message>
     <message>
         <source>monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>havi</translation>
     </message>
     <message>
         <source>quarterly</source>
-        <translation type="unfinished"></translation>
+        <translation>negyedéves</translation>
     </message>
     <message>
         <source>yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>éves</translation>
     </message>
     <message>
         <source>logs</source>
-        <translation type="unfinished"></translation>
+        <translation>naplók</translation>
     </message>
     <message>
         <source>OMH</source>
-        <translation type="unfinished"></translation>
+        <translation>OMH</translation>
     </message>
     <message>
         <source>SZF</source>
-        <translation type="unfinished"></translation>
+        <translation>SZF</translation>
     </message>
     <message>
         <source>LAB</source>
-        <translation type="unfinished"></translation>
+        <translation>LAB</translation>
     </message>
     <message>
         <source>organizer</source>
-        <translation type="unfinished"></translation>
+        <translation>szervező</translation>
     </message>
     <message>
         <source>Tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Táblák</translation>
     </message>
     <message>
         <source>idx</source>
-        <translation type="unfinished"></translation>
+        <translation>ssz.</translation>
     </message>
     <message>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Dátum</translation>
     </message>
     <message>
         <source>Cash in</source>
-        <translation type="unfinished"></translation>
+        <translation>Befizetés</translation>
     </message>
     <message>
         <source>Cash out</source>
-        <translation type="unfinished"></translation>
+        <translation>Kifizetés</translation>
     </message>
     <message>
         <source>Stake</source>
-        <translation type="unfinished"></translation>
+        <translation>Tét</translation>
     </message>
     <message>
         <source>Win</source>
-        <translation type="unfinished"></translation>
+        <translation>Nyeremény</translation>
     </message>
     <message>
         <source>WinMax</source>
-        <translation type="unfinished"></translation>
+        <translation>Max. nyeremény</translation>
     </message>
     <message>
         <source>WinMax Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Max. nyeremény ideje</translation>
     </message>
     <message>
         <source>old date</source>
-        <translation type="unfinished"></translation>
+        <translation>régi dátum</translation>
     </message>
     <message>
         <source>new date</source>
-        <translation type="unfinished"></translation>
+        <translation>új dátum</translation>
     </message>
     <message>
         <source>Key</source>
-        <translation type="unfinished"></translation>
+        <translation>Kulcs</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Kezdete</translation>
     </message>
     <message>
         <source>End</source>
-        <translation type="unfinished"></translation>
+        <translation>Vége</translation>
     </message>
     <message>
         <source>invalid date</source>
-        <translation type="unfinished"></translation>
+        <translation>érvénytelen dátum</translation>
     </message>
     <message>
         <source>Would you like to modify
 %d key to
 %s ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Módosítani szeretné
+%d kulcsot erre:
+%s?</translation>
     </message>
     <message>
         <source>Key modify..</source>
-        <translation type="unfinished"></translation>
+        <translation>Kulcs módosítása</translation>
     </message>
     <message>
         <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>Állapot</translation>
     </message>
     <message>
         <source>%d Ft.</source>
-        <translation type="unfinished"></translation>
+        <translation>%d Ft.</translation>
     </message>
     <message>
         <source>%s at %s</source>
-        <translation type="unfinished"></translation>
+        <translation>%s, %s-kor</translation>
     </message>
     <message>
         <source>Daily log</source>
-        <translation type="unfinished"></translation>
+        <translation>Napi napló</translation>
     </message>
     <message>
         <source>Monthly log</source>
-        <translation type="unfinished"></translation>
+        <translation>Havi napló</translation>
     </message>
     <message>
         <source>Quarterly log</source>
-        <translation type="unfinished"></translation>
+        <translation>Negyedéves napló</translation>
     </message>
     <message>
         <source>Yearly log</source>
-        <translation type="unfinished"></translation>
+        <translation>Éves napló</translation>
     </message>
     <message>
         <source>Date modify log</source>
-        <translation type="unfinished"></translation>
+        <translation>Dátummódosítási napló</translation>
     </message>
     <message>
         <source>Key table</source>
-        <translation type="unfinished"></translation>
+        <translation>Kulcstábla</translation>
     </message>
     <message>
         <source>Key usage logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Kulcshasználati naplók</translation>
     </message>
     <message>
         <source>Current counters</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuális számlálók</translation>
     </message>
     <message>
         <source>Date - Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Dátum - idő</translation>
     </message>
     <message>
         <source>Current HW key</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuális hardverkulcs</translation>
     </message>
     <message>
         <source>Main</source>
-        <translation type="unfinished"></translation>
+        <translation>Kezdőlap</translation>
     </message>
     <message>
         <source>Current Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuális konfiguráció</translation>
     </message>
     <message>
         <source>Configuration events</source>
-        <translation type="unfinished"></translation>
+        <translation>Konfigurációs események</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>ERROR</source>
-        <translation type="unfinished"></translation>
+        <translation>HIBA</translation>
     </message>
     <message>
         <source>Write Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Írási hiba</translation>
     </message>
     <message>
         <source>Not supported in this version</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebben a verzióban nem támogatott</translation>
     </message>
     <message>
         <source>Version error</source>
-        <translation type="unfinished"></translation>
+        <translation>Verzióhiba</translation>
     </message>
     <message>
         <source>Quilo Communication:</source>
-        <translation type="unfinished"></translation>
+        <translation>Quilo-kommunikáció:</translation>
     </message>
     <message>
         <source>Port:</source>
-        <translation type="unfinished"></translation>
+        <translation>Port:</translation>
     </message>
     <message>
         <source>About Quilo ReadOut</source>
-        <translation type="unfinished"></translation>
+        <translation>A Quilo ReadOut névjegye</translation>
     </message>
     <message>
         <source>Quilo ReadOut Version 0.8a</source>
-        <translation type="unfinished"></translation>
+        <translation>Quilo ReadOut 0.8a verzió</translation>
     </message>
     <message>
         <source>Read-out tool for Quilo metering units</source>
-        <translation type="unfinished"></translation>
+        <translation>Kiolvasóprogram Quilo mérőegységekhez</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fájl</translation>
     </message>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Megnyitás</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Men&amp;tés</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kilépés</translation>
     </message>
     <message>
         <source>&amp;Quilo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quilo</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Betöltés</translation>
     </message>
     <message>
         <source>Write</source>
-        <translation type="unfinished"></translation>
+        <translation>Írás</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Súgó</translation>
     </message>
     <message>
         <source>&amp;About tarvel...</source>
-        <translation type="unfinished"></translation>
+        <translation>A tarvel &amp;névjegye...</translation>
     </message>
     <message>
         <source>Failed to open document.</source>
-        <translation type="unfinished"></translation>
+        <translation>A dokumentum nem nyitható meg.</translation>
     </message>
     <message>
         <source>Quilo ReadOut</source>
-        <translation type="unfinished"></translation>
+        <translation>Quilo ReadOut</translation>
     </message>
     <message>
         <source>Game counter</source>
-        <translation type="unfinished"></translation>
+        <translation>Játékszámláló</translation>
     </message>
     <message>
         <source>Set from PC</source>
-        <translation type="unfinished"></translation>
+        <translation>Beállítás a PC-ről</translation>
     </message>
     <message>
         <source>Key:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kulcs:</translation>
     </message>
     <message>
         <source>Key mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Kulcsmód</translation>
     </message>
     <message>
         <source>SW Key mode</source>
-        <translation type="unfinished"></translation>
+        <translation>SW kulcsmód</translation>
     </message>
     <message>
         <source>Type:</source>
-        <translation type="unfinished"></translation>
+        <translation>Típus:</translation>
     </message>
     <message>
         <source>Manufacturing no.:</source>
-        <translation type="unfinished"></translation>
+        <translation>Gyártási szám:</translation>
     </message>
     <message>
         <source>Manufacturing date:</source>
-        <translation type="unfinished"></translation>
+        <translation>Gyártás dátuma:</translation>
     </message>
     <message>
         <source>Unit application licence no.:</source>
-        <translation type="unfinished"></translation>
+        <translation>Alkalmazási engedély száma:</translation>
     </message>
     <message>
         <source>Unit expiry if application licence:</source>
-        <translation type="unfinished"></translation>
+        <translation>Alkalmazási engedély lejárata:</translation>
     </message>
     <message>
         <source>Manufacturing no. of program card:</source>
-        <translation type="unfinished"></translation>
+        <translation>Programkártya gyártási száma:</translation>
     </message>
     <message>
         <source>OMH identification no.:</source>
-        <translation type="unfinished"></translation>
+        <translation>OMH-azonosító szám:</translation>
     </message>
     <message>
         <source>Certification code:</source>
-        <translation type="unfinished"></translation>
+        <translation>Minősítési kód:</translation>
     </message>
     <message>
         <source>Date of certification:</source>
-        <translation type="unfinished"></translation>
+        <translation>Minősítés dátuma:</translation>
     </message>
     <message>
         <source>Certifying laboratory (CL) code:</source>
-        <translation type="unfinished"></translation>
+        <translation>Minősítő labor (CL) kódja:</translation>
     </message>
     <message>
         <source>Certificate no.:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tanúsítványszám:</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Név:</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Cím</translation>
     </message>
     <message>
         <source>Step of counters:</source>
-        <translation type="unfinished"></translation>
+        <translation>Számlálók lépésköze:</translation>
     </message>
     <message>
         <source>Initial IN counter:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kezdő BE számláló:</translation>
     </message>
     <message>
         <source>Initial OUT counter:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kezdő KI számláló:</translation>
     </message>
     <message>
         <source>Initial STAKE counter:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kezdő TÉT számláló:</translation>
     </message>
     <message>
         <source>Note</source>
-        <translation type="unfinished"></translation>
+        <translation>Megjegyzés</translation>
     </message>
     <message>
         <source>Manufactoring Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Gyártási adatok</translation>
     </message>
     <message>
         <source>Game Organizer Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Játékszervező adatai</translation>
     </message>
     <message>
         <source>OMH Data</source>
-        <translation type="unfinished"></translation>
+        <translation>OMH-adatok</translation>
     </message>
     <message>
         <source>Counter Values</source>
-        <translation type="unfinished"></translation>
+        <translation>Számlálóértékek</translation>
     </message>
     <message>
         <source>Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Napló</translation>
     </message>
     <message>
         <source>number:</source>
-        <translation type="unfinished"></translation>
+        <translation>száma:</translation>
     </message>
     <message>
         <source>Change time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Változás ideje:</translation>
     </message>
     <message>
         <source>Counters prior to change</source>
-        <translation type="unfinished"></translation>
+        <translation>Számlálók a változás előtt</translation>
     </message>
     <message>
         <source>In:</source>
-        <translation type="unfinished"></translation>
+        <translation>Be:</translation>
     </message>
     <message>
         <source>Out:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ki:</translation>
     </message>
     <message>
         <source>Stake:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tét:</translation>
     </message>
     <message>
         <source>Win:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nyeremény:</translation>
     </message>
     <message>
         <source>Games:</source>
-        <translation type="unfinished"></translation>
+        <translation>Játékok:</translation>
     </message>
     <message>
         <source>read</source>
-        <translation type="unfinished"></translation>
+        <translation>kiolvasva</translation>
     </message>
     <message>
         <source>request not sent</source>
-        <translation type="unfinished"></translation>
+        <translation>a kérés nem ment el</translation>
     </message>
     <message>
         <source>two-byte reply</source>
-        <translation type="unfinished"></translation>
+        <translation>kétbájtos válasz</translation>
     </message>
     <message>
         <source>wrong reply length</source>
-        <translation type="unfinished"></translation>
+        <translation>hibás válaszhossz</translation>
     </message>
     <message>
         <source>bad checksum</source>
-        <translation type="unfinished"></translation>
+        <translation>hibás ellenőrzőösszeg</translation>
     </message>
     <message>
         <source>refused</source>
-        <translation type="unfinished"></translation>
+        <translation>elutasítva</translation>
     </message>
     <message>
         <source>key refused</source>
-        <translation type="unfinished"></translation>
+        <translation>kulcs elutasítva</translation>
     </message>
     <message>
         <source>not read</source>
-        <translation type="unfinished"></translation>
+        <translation>nincs kiolvasva</translation>
+    </message>
+    <message>
+        <source>%1; see quilo --help.</source>
+        <translation>%1; lásd: quilo --help.</translation>
+    </message>
+    <message>
+        <source>no command given; use ports, read, set-clock or write-key (quilo --help lists them).</source>
+        <translation>nincs megadva parancs; használja a ports, read, set-clock vagy write-key parancsot (a quilo --help felsorolja őket).</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;; use ports, read, set-clock or write-key (quilo --help lists them).</source>
+        <translation>ismeretlen parancs: &apos;%1&apos;; használja a ports, read, set-clock vagy write-key parancsot (a quilo --help felsorolja őket).</translation>
+    </message>
+    <message>
+        <source>read needs a data set; use one of: %1.</source>
+        <translation>a read után meg kell adni egy adatkészletet; ezek egyikét: %1.</translation>
+    </message>
+    <message>
+        <source>unknown data set &apos;%1&apos;; use one of: %2.</source>
+        <translation>ismeretlen adatkészlet: &apos;%1&apos;; ezek egyikét adja meg: %2.</translation>
+    </message>
+    <message>
+        <source>unknown group &apos;%1&apos; for %2; use one of: %3.</source>
+        <translation>ismeretlen csoport a(z) %2 adatkészlethez: &apos;%1&apos;; ezek egyikét adja meg: %3.</translation>
+    </message>
+    <message>
+        <source>%1 needs a group; add one of: %2.</source>
+        <translation>a(z) %1 után meg kell adni egy csoportot; ezek egyikét: %2.</translation>
+    </message>
+    <message>
+        <source>no configuration event &apos;%1&apos;; give a number from 1 to 20, or nothing for all events.</source>
+        <translation>nincs &apos;%1&apos; konfigurációs esemény; adjon meg egy számot 1 és 20 között, vagy semmit az összes eseményhez.</translation>
+    </message>
+    <message>
+        <source>unexpected &apos;%1&apos;; see quilo --help.</source>
+        <translation>váratlan szöveg: &apos;%1&apos;; lásd: quilo --help.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a key; give 16 hexadecimal digits, e.g. &quot;01 - 23 45 67 89 AB CD - EF&quot;.</source>
+        <translation>&apos;%1&apos; nem kulcs; adjon meg 16 hexadecimális számjegyet, pl. &quot;01 - 23 45 67 89 AB CD - EF&quot;.</translation>
+    </message>
+    <message>
+        <source>unknown port &apos;%1&apos;; give Com1 to Com4 or a device path such as /dev/ttyUSB0 (quilo ports lists them).</source>
+        <translation>ismeretlen port: &apos;%1&apos;; adja meg a Com1–Com4 egyikét vagy egy eszköz útvonalát, pl. /dev/ttyUSB0 (a quilo ports felsorolja őket).</translation>
+    </message>
+    <message>
+        <source>--sim-pace takes milliseconds from 0 to 10000, not &apos;%1&apos;.</source>
+        <translation>a --sim-pace értéke 0 és 10000 közötti ezredmásodperc lehet, nem &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos;; use table, csv or json (read also takes quilo).</source>
+        <translation>ismeretlen formátum: &apos;%1&apos;; használható: table, csv vagy json (a read a quilo formátumot is elfogadja).</translation>
+    </message>
+    <message>
+        <source>the separator must be one character or &apos;tab&apos;, not &apos;%1&apos;.</source>
+        <translation>az elválasztó egyetlen karakter vagy &apos;tab&apos; lehet, nem &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a date and time; give it as YYYY-MM-DD HH:MM, e.g. &quot;2024-06-15 13:45&quot;, or use now.</source>
+        <translation>&apos;%1&apos; nem dátum és idő; ÉÉÉÉ-HH-NN ÓÓ:PP alakban adja meg, pl. &quot;2024-06-15 13:45&quot;, vagy írja: now.</translation>
+    </message>
+    <message>
+        <source>the year %1 is outside 2000 to 2099: the unit keeps only the last two digits; give a year from 2000 to 2099.</source>
+        <translation>%1 nem 2000 és 2099 közötti év: az egység csak az utolsó két számjegyet tárolja; adjon meg 2000 és 2099 közötti évet.</translation>
+    </message>
+    <message>
+        <source>give either a date and time or now, not both.</source>
+        <translation>vagy dátumot és időt adjon meg, vagy now-t, a kettőt együtt nem.</translation>
+    </message>
+    <message>
+        <source>set-clock needs a date and time (&quot;2024-06-15 13:45&quot;) or now.</source>
+        <translation>a set-clock után dátum és idő (&quot;2024-06-15 13:45&quot;) vagy now kell.</translation>
+    </message>
+    <message>
+        <source>write-key needs a group, a row and a key, e.g. write-key LAB 3 &quot;01 - 23 45 67 89 AB CD - EF&quot;.</source>
+        <translation>a write-key után csoport, sor és kulcs kell, pl. write-key LAB 3 &quot;01 - 23 45 67 89 AB CD - EF&quot;.</translation>
+    </message>
+    <message>
+        <source>row &apos;%1&apos; does not exist; the %3 group has rows 1 to %2.</source>
+        <translation>nincs &apos;%1&apos; sor; a(z) %3 csoport sorai: 1–%2.</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; choose another file with -o.</source>
+        <translation>%1 nem írható: %2; válasszon másik fájlt a -o kapcsolóval.</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Check the port name and the cable; quilo ports lists this machine&apos;s ports.</source>
+        <translation>Ellenőrizze a port nevét és a kábelt; a quilo ports felsorolja a gép portjait.</translation>
+    </message>
+    <message>
+        <source>Close the other program (or the other quilo) and try again.</source>
+        <translation>Zárja be a másik programot (vagy a másik quilo-példányt), és próbálja újra.</translation>
+    </message>
+    <message>
+        <source>Run: sudo adduser $USER dialout, then log out and in again.</source>
+        <translation>Futtassa: sudo adduser $USER dialout, majd jelentkezzen ki és újra be.</translation>
+    </message>
+    <message>
+        <source>Check the port with quilo ports, or try another one with --port.</source>
+        <translation>Ellenőrizze a portot a quilo ports paranccsal, vagy próbáljon meg egy másikat a --port kapcsolóval.</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Eredmény</translation>
+    </message>
+    <message>
+        <source>result %1</source>
+        <translation>eredménykód: %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 parts not read (%3)</source>
+        <translation>%2 részből %1 nincs kiolvasva (%3)</translation>
+    </message>
+    <message>
+        <source>%1 [%2] %3/%4, %5 left</source>
+        <translation>%1 [%2] %3/%4, még %5</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 not read: %4.</source>
+        <translation>%1: %3 rekordból %2 nincs kiolvasva: %4.</translation>
+    </message>
+    <message>
+        <source>stopped by Ctrl-C: the records read so far are written out, the rest are marked not read.</source>
+        <translation>leállítva (Ctrl-C): az eddig kiolvasott rekordok kiírva, a többi nem kiolvasottként megjelölve.</translation>
+    </message>
+    <message>
+        <source>Set the unit&apos;s clock
+  from %1
+  to   %2
+Write it? [y/N] </source>
+        <translation>Az egység órájának beállítása
+  régi: %1
+  új:   %2
+Mehet az írás? [i/N] </translation>
+    </message>
+    <message>
+        <source>Write key %1 of the %2 group (entry %3)
+  from %4
+  to   %5
+Write it? [y/N] </source>
+        <translation>A(z) %2 csoport %1. kulcsának írása (%3. bejegyzés)
+  régi: %4
+  új:   %5
+Mehet az írás? [i/N] </translation>
+    </message>
+    <message>
+        <source>the PC&apos;s clock (now %1)</source>
+        <translation>a PC órája (most %1)</translation>
+    </message>
+    <message>
+        <source>nothing written.</source>
+        <translation>nem történt írás.</translation>
+    </message>
+    <message>
+        <source>the unit did not take the write: %1.</source>
+        <translation>az egység nem fogadta el az írást: %1.</translation>
+    </message>
+    <message>
+        <source>The unit holds %1.</source>
+        <translation>Az egység ezt tárolja: %1.</translation>
+    </message>
+    <message>
+        <source>the unit reads back %1 instead of %2: it does not hold the new value.</source>
+        <translation>az egységből %2 helyett %1 olvasható vissza: nem az új értéket tárolja.</translation>
+    </message>
+    <message>
+        <source>the write was answered, but reading it back failed: %1.</source>
+        <translation>az írásra válasz jött, de a visszaolvasás nem sikerült: %1.</translation>
+    </message>
+    <message>
+        <source>unknown (%1)</source>
+        <translation>ismeretlen (%1)</translation>
+    </message>
+    <message>
+        <source>Serial ports of this machine:</source>
+        <translation>A gép soros portjai:</translation>
+    </message>
+    <message>
+        <source>  none found</source>
+        <translation>  egy sincs</translation>
+    </message>
+    <message>
+        <source>Port names:</source>
+        <translation>Portnevek:</translation>
+    </message>
+    <message>
+        <source>(no device)</source>
+        <translation>(nincs eszköz)</translation>
+    </message>
+    <message>
+        <source>You are not in the dialout group, so serial ports will not open for you. Run: sudo adduser $USER dialout, then log out and in again.</source>
+        <translation>Ön nem tagja a dialout csoportnak, ezért a soros portok nem nyílnak meg. Futtassa: sudo adduser $USER dialout, majd jelentkezzen ki és újra be.</translation>
+    </message>
+    <message>
+        <source>simulated unit</source>
+        <translation>szimulált egység</translation>
+    </message>
+    <message>
+        <source>the simulated unit did not start: %1.</source>
+        <translation>a szimulált egység nem indult el: %1.</translation>
+    </message>
+    <message>
+        <source>cannot write the trace to %1: %2; choose another file.</source>
+        <translation>a nyomkövetés nem írható a(z) %1 fájlba: %2; válasszon másik fájlt.</translation>
+    </message>
+    <message>
+        <source>quilo %1</source>
+        <translation>quilo %1</translation>
+    </message>
+    <message>
+        <source>the PC&apos;s clock says %1, outside 2000 to 2099; set the PC&apos;s clock or give the date and time.</source>
+        <translation>a PC órája szerint most %1 van, ez kívül esik a 2000–2099 tartományon; állítsa be a PC óráját, vagy adja meg a dátumot és az időt.</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>elküldve</translation>
+    </message>
+    <message>
+        <source>checksum ok</source>
+        <translation>ellenőrzőösszeg rendben</translation>
+    </message>
+    <message>
+        <source>late reply, dropped</source>
+        <translation>késői válasz, eldobva</translation>
+    </message>
+    <message>
+        <source>(this program)</source>
+        <translation>(ez a program)</translation>
+    </message>
+    <message>
+        <source>(QUILO_PORTS)</source>
+        <translation>(QUILO_PORTS)</translation>
+    </message>
+    <message>
+        <source>(settings file)</source>
+        <translation>(beállításfájl)</translation>
+    </message>
+    <message>
+        <source>(default)</source>
+        <translation>(alapértelmezés)</translation>
+    </message>
+    <message>
+        <source>the unit on %1 does not answer: not a single byte came back; check the cable, the unit&apos;s power and the port (quilo ports).</source>
+        <translation>a(z) %1 porton lévő egység nem válaszol: egyetlen bájt sem jött vissza; ellenőrizze a kábelt, az egység tápellátását és a portot (quilo ports).</translation>
+    </message>
+    <message>
+        <source>The answer to the write was damaged or missing (%1), but the unit holds the new key: %2.</source>
+        <translation>Az írásra adott válasz sérült volt vagy hiányzott (%1), de az egység az új kulcsot tárolja: %2.</translation>
+    </message>
+    <message>
+        <source>the answer to the write was damaged or missing (%1), and the unit still holds the old key (%2): the key was not written.</source>
+        <translation>az írásra adott válasz sérült volt vagy hiányzott (%1), és az egység még a régi kulcsot tárolja (%2): a kulcs nem íródott be.</translation>
+    </message>
+    <message>
+        <source>the answer to the write was damaged or missing (%1), and the unit holds %2, neither the old nor the new key.</source>
+        <translation>az írásra adott válasz sérült volt vagy hiányzott (%1), és az egység ezt tárolja: %2, sem a régi, sem az új kulcsot.</translation>
+    </message>
+    <message>
+        <source>the answer to the write was damaged or missing (%1), and the key could not be read back: the unit may hold either the old or the new key; check it with quilo read key-table %2.</source>
+        <translation>az írásra adott válasz sérült volt vagy hiányzott (%1), és a kulcs nem olvasható vissza: az egység a régi és az új kulcsot is tárolhatja; ellenőrizze a quilo read key-table %2 paranccsal.</translation>
+    </message>
+    <message>
+        <source>The answer to the write was damaged or missing (%1), but the unit holds the new time: %2.</source>
+        <translation>Az írásra adott válasz sérült volt vagy hiányzott (%1), de az egység az új időt tárolja: %2.</translation>
+    </message>
+    <message>
+        <source>the answer to the write was damaged or missing (%1), and the unit still holds its old time (%2): the clock was not set.</source>
+        <translation>az írásra adott válasz sérült volt vagy hiányzott (%1), és az egység még a régi idejét tárolja (%2): az óra nincs beállítva.</translation>
+    </message>
+    <message>
+        <source>the answer to the write was damaged or missing (%1), and the clock could not be read back: the unit may hold either the old or the new time; check it with quilo read datetime before writing again (every write enters a change in the date modification log).</source>
+        <translation>az írásra adott válasz sérült volt vagy hiányzott (%1), és az óra nem olvasható vissza: az egység a régi és az új időt is tárolhatja; ellenőrizze a quilo read datetime paranccsal, mielőtt újra írna (minden írás bejegyzést tesz a dátummódosítási naplóba).</translation>
+    </message>
+    <message>
+        <source>writing %1 failed: %2; nothing was written there, run the read again with another -o.</source>
+        <translation>%1 írása nem sikerült: %2; oda semmi sem került, futtassa újra a kiolvasást másik -o értékkel.</translation>
+    </message>
+    <message>
+        <source>nothing was read from the unit, so %1 was left as it was.</source>
+        <translation>az egységből semmit sem sikerült kiolvasni, ezért %1 változatlan maradt.</translation>
+    </message>
+    <message>
+        <source>--trace-file and -o name the same file (%1); give two different files.</source>
+        <translation>a --trace-file és a -o ugyanazt a fájlt nevezi meg (%1); adjon meg két különböző fájlt.</translation>
+    </message>
+    <message>
+        <source>writing the trace to %1 failed: %2; the trace is incomplete.</source>
+        <translation>a nyomkövetés írása a(z) %1 fájlba nem sikerült: %2; a nyomkövetés hiányos.</translation>
+    </message>
+    <message>
+        <source>%1 writes no data, so %2 does not apply; leave it out.</source>
+        <translation>a(z) %1 nem ír ki adatot, ezért a(z) %2 itt nem érvényes; hagyja el.</translation>
+    </message>
+    <message>
+        <source>the unit on %1 gave not a single byte back for %2, so each was given up; the unit may not know these commands.</source>
+        <translation>a(z) %1 porton lévő egység egyetlen bájtot sem adott vissza ezekre: %2, ezért a program mindegyiket feladta; lehet, hogy az egység nem ismeri ezeket a parancsokat.</translation>
+    </message>
+    <message>
+        <source>the unit on %1 answers too late for %2: its replies came after the time-outs and were dropped, so each was given up.</source>
+        <translation>a(z) %1 porton lévő egység túl későn válaszol ezekre: %2; a válaszai az időkorlátok után érkeztek és eldobódtak, ezért a program mindegyiket feladta.</translation>
+    </message>
+    <message>
+        <source>all %1 parts failed: %2</source>
+        <translation>mind a(z) %1 rész sikertelen: %2</translation>
+    </message>
+    <message>
+        <source>no reply to %1 parts in a row, the other %2 were not tried</source>
+        <translation>%1 egymást követő részre nem jött válasz, a többi %2 részt nem próbálta meg</translation>
+    </message>
+    <message>
+        <source>no reply</source>
+        <translation>nincs válasz</translation>
+    </message>
+    <message>
+        <source>show needs the read-out file to show: quilo show FILE [SET].</source>
+        <translation>a show után meg kell adni a megjelenítendő kiolvasásfájlt: quilo show FÁJL [KÉSZLET].</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1: %2.</translation>
+    </message>
+    <message>
+        <source>%1: port could not be opened. %2</source>
+        <translation>%1: a port nem nyitható meg. %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 records read</source>
+        <translation>%1: %3 rekordból %2 kiolvasva</translation>
+    </message>
+    <message>
+        <source>, %1 already read</source>
+        <translation>, %1 már korábban kiolvasva</translation>
+    </message>
+    <message>
+        <source>; %1 record failed: %2</source>
+        <translation>; %1 rekord sikertelen: %2</translation>
+    </message>
+    <message>
+        <source>; %1 records failed: %2</source>
+        <translation>; %1 rekord sikertelen: %2</translation>
+    </message>
+    <message>
+        <source>; stopped</source>
+        <translation>; leállítva</translation>
+    </message>
+    <message>
+        <source>Written to the unit</source>
+        <translation>Beírva az egységbe</translation>
+    </message>
+    <message>
+        <source>Write failed</source>
+        <translation>Az írás nem sikerült</translation>
+    </message>
+    <message>
+        <source>other error</source>
+        <translation>egyéb hiba</translation>
+    </message>
+    <message>
+        <source>%1: reading files is not supported; nothing was read from it</source>
+        <translation>%1: fájlok olvasása nem támogatott; semmi sem lett beolvasva belőle</translation>
+    </message>
+    <message>
+        <source>, %1 failed earlier (Load reads them again)</source>
+        <translation>, %1 korábban sikertelen (a Betöltés újra kiolvassa őket)</translation>
+    </message>
+    <message>
+        <source>; the unit does not answer on %1: check the cable, the unit&apos;s power and the port</source>
+        <translation>; az egység nem válaszol a(z) %1 porton: ellenőrizze a kábelt, az egység tápellátását és a portot</translation>
+    </message>
+    <message>
+        <source>; the line to the unit was lost (adapter pulled out?)</source>
+        <translation>; megszakadt a vonal az egységgel (kihúzták az adaptert?)</translation>
+    </message>
+    <message>
+        <source>Written: the unit&apos;s reply was damaged, but it holds the new value</source>
+        <translation>Beírva: az egység válasza sérült volt, de az új értéket tárolja</translation>
+    </message>
+    <message>
+        <source>Not written: the unit&apos;s reply was damaged and it still holds another value</source>
+        <translation>Nincs beírva: az egység válasza sérült volt, és továbbra is más értéket tárol</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s reply was damaged and the value could not be read back: the unit may hold either; Load reads it again</source>
+        <translation>Az egység válasza sérült volt, és az érték nem olvasható vissza: az egység a régit és az újat is tárolhatja; a Betöltés újra kiolvassa</translation>
+    </message>
+    <message>
+        <source>%1: reading from the unit...</source>
+        <translation>%1: kiolvasás az egységből...</translation>
+    </message>
+    <message>
+        <source>Stopping after the current transaction...</source>
+        <translation>Leállítás a folyamatban lévő tranzakció után...</translation>
+    </message>
+    <message>
+        <source>Writing to the unit...</source>
+        <translation>Írás az egységbe...</translation>
+    </message>
+    <message>
+        <source>Stop the running transfer (Esc)
+Stop</source>
+        <translation>A futó átvitel leállítása (Esc)
+Leállítás</translation>
+    </message>
+    <message>
+        <source>written</source>
+        <translation>beírva</translation>
+    </message>
+    <message>
+        <source>Not read from the unit.</source>
+        <translation>Nincs kiolvasva az egységből.</translation>
+    </message>
+    <message>
+        <source>Could not be read: %1. Load tries again.</source>
+        <translation>Nem sikerült kiolvasni: %1. A Betöltés újra megpróbálja.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 fields did not come (%3) and are left empty. Load tries again.</source>
+        <translation>%2 mezőből %1 nem érkezett meg (%3), ezek üresen maradtak. A Betöltés újra megpróbálja.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s clock has not been read.</source>
+        <translation>Az egység órája még nincs kiolvasva.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s clock could not be read: %1.</source>
+        <translation>Az egység óráját nem sikerült kiolvasni: %1.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s clock holds no valid date: %1 (bytes %2).</source>
+        <translation>Az egység órájában nincs érvényes dátum: %1 (bájtok: %2).</translation>
+    </message>
+    <message>
+        <source>A key has all 16 hexadecimal digits, in the form %1. Nothing was written.</source>
+        <translation>Egy kulcs mind a 16 hexadecimális számjegyből áll, %1 alakban. Nem történt írás.</translation>
+    </message>
+    <message>
+        <source>; %1 got no reply at all</source>
+        <translation>; %1 rekordra semmilyen válasz nem jött</translation>
+    </message>
+    <message>
+        <source>Read every data set and key group of the unit once
+Read whole unit</source>
+        <translation>Az egység minden adatkészletének és kulcscsoportjának kiolvasása
+Teljes kiolvasás</translation>
+    </message>
+    <message>
+        <source>Save the read-out to a new file
+Save &amp;As...</source>
+        <translation>A kiolvasás mentése új fájlba
+Mentés má&amp;sként...</translation>
+    </message>
+    <message>
+        <source>Export the data set shown as CSV
+Data set as &amp;CSV...</source>
+        <translation>A megjelenített adatkészlet exportálása CSV-fájlba
+Adatkészlet &amp;CSV-fájlba...</translation>
+    </message>
+    <message>
+        <source>Export the data set shown as JSON
+Data set as &amp;JSON...</source>
+        <translation>A megjelenített adatkészlet exportálása JSON-fájlba
+Adatkészlet &amp;JSON-fájlba...</translation>
+    </message>
+    <message>
+        <source>Export the whole read-out as CSV
+Read-out as C&amp;SV...</source>
+        <translation>A teljes kiolvasás exportálása CSV-fájlba
+Kiolvasás C&amp;SV-fájlba...</translation>
+    </message>
+    <message>
+        <source>Print the data set shown
+&amp;Print data set...</source>
+        <translation>A megjelenített adatkészlet nyomtatása
+Adatkészlet &amp;nyomtatása...</translation>
+    </message>
+    <message>
+        <source>Print a report of the whole read-out
+Print &amp;report...</source>
+        <translation>Jelentés nyomtatása a teljes kiolvasásról
+&amp;Jelentés nyomtatása...</translation>
+    </message>
+    <message>
+        <source>Save the data set shown as a PDF file
+Data set as P&amp;DF...</source>
+        <translation>A megjelenített adatkészlet mentése PDF-fájlba
+Adatkészlet P&amp;DF-fájlba...</translation>
+    </message>
+    <message>
+        <source>Save a report of the whole read-out as a PDF file
+Report as PD&amp;F...</source>
+        <translation>Jelentés mentése a teljes kiolvasásról PDF-fájlba
+Jelentés PD&amp;F-fájlba...</translation>
+    </message>
+    <message>
+        <source>Leave the file shown and read the unit again
+&amp;Back to the unit</source>
+        <translation>A megjelenített fájl bezárása, és újra az egység kiolvasása
+&amp;Vissza az egységhez</translation>
+    </message>
+    <message>
+        <source>&amp;Export</source>
+        <translation>E&amp;xportálás</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>Quilo read-outs (*.quilo)</source>
+        <translation>Quilo-kiolvasások (*.quilo)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-fájlok (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON files (*.json)</source>
+        <translation>JSON-fájlok (*.json)</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF-fájlok (*.pdf)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2.
+What was shown before is kept.</source>
+        <translation>%1 nem nyitható meg: %2.
+Az eddig megjelenített adatok megmaradnak.</translation>
+    </message>
+    <message>
+        <source>%1 %2.</source>
+        <translation>%1 %2.</translation>
+    </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>Mentve ide: %1</translation>
+    </message>
+    <message>
+        <source>Written to %1</source>
+        <translation>Kiírva ide: %1</translation>
+    </message>
+    <message>
+        <source>Shown from %1 (saved %2): nothing is read from or written to the unit. File, Back to the unit returns to it.</source>
+        <translation>Megjelenítve innen: %1 (mentve: %2); az egységből semmi sem olvasódik ki, és semmi sem íródik bele. A Fájl, Vissza az egységhez paranccsal térhet vissza hozzá.</translation>
+    </message>
+    <message>
+        <source>Whole unit: %1 of %2 records read</source>
+        <translation>Teljes egység: %2 rekordból %1 kiolvasva</translation>
+    </message>
+    <message>
+        <source>Quilo read-out</source>
+        <translation>Quilo-kiolvasás</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Egység</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Nyomtatva</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Kiolvasva</translation>
+    </message>
+    <message>
+        <source>Unit&apos;s clock</source>
+        <translation>Az egység órája</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Open a read-out</source>
+        <translation>Kiolvasás megnyitása</translation>
+    </message>
+    <message>
+        <source>Save the read-out</source>
+        <translation>A kiolvasás mentése</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportálás</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Mentés PDF-fájlba</translation>
+    </message>
+    <message>
+        <source>Nothing has been read yet.</source>
+        <translation>Még semmi sincs kiolvasva.</translation>
+    </message>
+    <message>
+        <source>Waiting for the transfer to stop...</source>
+        <translation>Várakozás az átvitel leállására...</translation>
+    </message>
+    <message>
+        <source>There is no serial port %1.</source>
+        <translation>Nincs ilyen soros port: %1.</translation>
+    </message>
+    <message>
+        <source>%1 is in use by another program.</source>
+        <translation>A(z) %1 portot egy másik program használja.</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: the user must be allowed to use serial ports (on Linux, a member of the dialout group; log in again after adding).</source>
+        <translation>Nincs jogosultság a(z) %1 megnyitásához: a felhasználónak engedéllyel kell rendelkeznie a soros portok használatához (Linuxon a dialout csoport tagjának kell lennie; a csoportba vétel után újra be kell jelentkezni).</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>%1 nem nyitható meg: %2.</translation>
+    </message>
+    <message>
+        <source>%1 does not support these line settings (baud rate, data bits, parity, stop bits).</source>
+        <translation>%1 nem támogatja ezeket a vonalbeállításokat (átviteli sebesség, adatbitek, paritás, stopbitek).</translation>
+    </message>
+    <message>
+        <source>      also as %1</source>
+        <translation>      más néven: %1</translation>
+    </message>
+    <message>
+        <source>latency timer %1 ms</source>
+        <translation>késleltetési időzítő: %1 ms</translation>
+    </message>
+    <message>
+        <source>%1 holds received bytes for up to %2 ms (its latency timer) unless its driver is in low-latency mode. The program asks for that mode at every open; where the driver does not grant it, every reply waits that long. To lower the timer until the adapter is unplugged: echo 1 | sudo tee %3 (for good: a udev rule, see the README, &quot;USB serial adapters&quot;).</source>
+        <translation>A(z) %1 legfeljebb %2 ms-ig tartja vissza a fogadott bájtokat (ez a késleltetési időzítője), hacsak a meghajtója nem alacsony késleltetésű módban van. A program minden megnyitáskor kéri ezt a módot; ahol a meghajtó nem adja meg, ott minden válasz ennyit vár. Az időzítő csökkentése az adapter kihúzásáig: echo 1 | sudo tee %3 (tartósan: udev-szabállyal, lásd a README &quot;USB serial adapters&quot; részét).</translation>
+    </message>
+    <message>
+        <source>A name under /dev/serial/by-id stays the same when the adapter is plugged in again. To keep Com2 on it, whatever number the adapter gets: QUILO_PORTS=&quot;Com2=%1&quot; (or that mapping under [Ports] in the settings file).</source>
+        <translation>A /dev/serial/by-id alatti név ugyanaz marad, ha az adaptert újra csatlakoztatják. Hogy a Com2 ezen maradjon, akármilyen számot kap az adapter: QUILO_PORTS=&quot;Com2=%1&quot; (vagy ugyanez a leképezés a beállításfájl [Ports] szakaszában).</translation>
+    </message>
+    <message>
+        <source>%1 leads nowhere: the port mapping %2 is malformed (%3). Fix it (entries Com1=/dev/... to Com4=/dev/...), or give the device path itself.</source>
+        <translation>A(z) %1 nem vezet sehova: a(z) %2 portleképezés hibás (%3). Javítsa ki (Com1=/dev/... – Com4=/dev/... bejegyzések), vagy adja meg közvetlenül az eszköz útvonalát.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Ez nem közönséges fájl.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; gives no device path starting with /</source>
+        <translation>&quot;%1&quot; nem ad meg /-rel kezdődő eszközútvonalat</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no port name such as Com2</source>
+        <translation>&quot;%1&quot; nem portnév (mint például Com2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no NAME=PATH entry</source>
+        <translation>&quot;%1&quot; nem NÉV=ÚTVONAL alakú bejegyzés</translation>
+    </message>
+    <message>
+        <source>%1 is mapped twice</source>
+        <translation>%1 kétszer szerepel</translation>
+    </message>
+    <message>
+        <source>not a Quilo read-out: %1</source>
+        <translation>nem Quilo-kiolvasás: %1</translation>
+    </message>
+    <message>
+        <source>not a Quilo read-out (it does not say format &quot;%1&quot;)</source>
+        <translation>nem Quilo-kiolvasás (nem szerepel benne a &quot;%1&quot; formátum)</translation>
+    </message>
+    <message>
+        <source>saved by a newer program (read-out format %1; this one reads format %2)</source>
+        <translation>újabb program mentette (kiolvasásformátum: %1; ez a program ezt olvassa: %2)</translation>
+    </message>
+    <message>
+        <source>damaged: %1</source>
+        <translation>sérült: %1</translation>
+    </message>
+    <message>
+        <source>too large to be a read-out (%1 bytes; at most %2)</source>
+        <translation>túl nagy egy kiolvasáshoz (%1 bájt; legfeljebb %2)</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>nem közönséges fájl</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>nem olvasható: %1</translation>
+    </message>
+    <message>
+        <source>could not be written: %1; the file as it was is untouched</source>
+        <translation>nem sikerült kiírni: %1; a fájl korábbi tartalma érintetlen</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is missing or not what it should be</source>
+        <translation>%1: &quot;%2&quot; hiányzik, vagy nem az, aminek lennie kellene</translation>
+    </message>
+    <message>
+        <source>%1: there is no record with index %2</source>
+        <translation>%1: nincs %2 indexű rekord</translation>
+    </message>
+    <message>
+        <source>%1 %2 appears twice</source>
+        <translation>%1 %2 kétszer szerepel</translation>
+    </message>
+    <message>
+        <source>%1, record %2: a status word that means nothing</source>
+        <translation>%1, %2. rekord: értelmetlen állapotszó</translation>
+    </message>
+    <message>
+        <source>%1, record %2: the reply bytes are not %3 bytes in hexadecimal</source>
+        <translation>%1, %2. rekord: a válaszbájtok nem %3 bájtnyi hexadecimális szöveg</translation>
+    </message>
+    <message>
+        <source>%1, record %2: marked read but holds no reply bytes</source>
+        <translation>%1, %2. rekord: kiolvasottnak van jelölve, de nincsenek válaszbájtjai</translation>
+    </message>
+    <message>
+        <source>%1, record %2: the time it was read is not a date and time</source>
+        <translation>%1, %2. rekord: a kiolvasás ideje nem dátum és idő</translation>
+    </message>
+    <message>
+        <source>no data set &quot;%1&quot;</source>
+        <translation>nincs &quot;%1&quot; adatkészlet</translation>
+    </message>
+    <message>
+        <source>%d.</source>
+        <translation>%d.</translation>
+    </message>
+    <message>
+        <source>%02X - %02X %02X %02X %02X %02X %02X - %02X</source>
+        <translation>%02X - %02X %02X %02X %02X %02X %02X - %02X</translation>
+    </message>
+    <message>
+        <source>%d</source>
+        <translation>%d</translation>
+    </message>
+    <message>
+        <source>%02X</source>
+        <translation>%02X</translation>
+    </message>
+    <message>
+        <source>20%02X</source>
+        <translation>20%02X</translation>
+    </message>
+    <message>
+        <source>%s:%s</source>
+        <translation>%s:%s</translation>
+    </message>
+    <message>
+        <source>%s:%s:%s</source>
+        <translation>%s:%s:%s</translation>
+    </message>
+    <message>
+        <source>%s  /  %s</source>
+        <translation>%s  /  %s</translation>
+    </message>
+    <message>
+        <source>Com1</source>
+        <translation>Com1</translation>
+    </message>
+    <message>
+        <source>Com2</source>
+        <translation>Com2</translation>
+    </message>
+    <message>
+        <source>Com3</source>
+        <translation>Com3</translation>
+    </message>
+    <message>
+        <source>Com4</source>
+        <translation>Com4</translation>
+    </message>
+    <message>
+        <source>%1 (byte %2)</source>
+        <translation>%1 (%2. bájt)</translation>
+    </message>
+    <message>
+        <source>no JSON object</source>
+        <translation>nincs JSON-objektum</translation>
+    </message>
+    <message>
+        <source>y|yes</source>
+        <translation>i|igen</translation>
+    </message>
+    <message>
+        <source>Export the whole read-out as JSON
+Read-out as JS&amp;ON...</source>
+        <translation>A teljes kiolvasás exportálása JSON-fájlba
+Kiolvasás JS&amp;ON-fájlba...</translation>
     </message>
     <message>
         <source>Usage: quilo COMMAND [options]
@@ -528,6 +1343,10 @@ Commands:
   set-clock &quot;YYYY-MM-DD HH:MM&quot;  set the unit&apos;s clock (set-clock now: the PC&apos;s clock)
   write-key GROUP ROW KEY       write one key of a key-table group (ROW as read key-table lists it)
   show FILE [SET]               print a saved read-out (.quilo) as read printed it, or one set of it
+  history [UNIT]                the units in the visit history, or one unit&apos;s visits (TYPE/NUMBER)
+  history import FILE...        record saved .quilo files as visits
+  history sync                  send the visits kept on this PC to the history server
+  compare [VISIT VISIT | UNIT]  what changed between two visits (default: the last two)
 
 Options:
   -p, --port PORT        Com1 to Com4 or a device path (default Com2)
@@ -542,729 +1361,628 @@ Options:
       --trace-file FILE  the same into FILE
       --simulate         use the built-in simulated unit instead of a port
       --sim-pace MS      with --simulate: the unit waits MS milliseconds before each reply
+      --history URL      the visit history: postgresql://user:password@host:port/database or a file
+      --no-history       read all: record no visit
+      --lang LANGUAGE    en or hu (default: the locale&apos;s); JSON stays in English
   -h, --help             this text
+      --version          the program&apos;s version
 
 Exit status: 0 everything read (or written and read back), 1 some records failed or a write
 did not hold, 2 the port did not open, 64 bad command line, 65 show: not a read-out this
 program reads, 66 show: the file cannot be read, 74 the output or the trace could not be
-written.
+written. compare: 1 a flag was raised. history, compare: 69 the history cannot be reached.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Használat: quilo PARANCS [kapcsolók]
+
+Parancsok:
+  ports                         a gép soros portjai, és hogy mit jelent a Com1–Com4
+  read KÉSZLET                  egy adatkészlet kiolvasása: counters, datetime, current-key,
+                                config, conf-event [1-20], daily, monthly, quarterly, yearly,
+                                date-log, key-logs OMH|SZF, key-table organizer|LAB|SZF|OMH
+                                vagy all
+  set-clock &quot;ÉÉÉÉ-HH-NN ÓÓ:PP&quot;  az egység órájának beállítása (set-clock now: a PC órája)
+  write-key CSOPORT SOR KULCS   egy kulcstáblacsoport egyetlen kulcsának írása (a SOR úgy,
+                                ahogy a read key-table felsorolja)
+  show FÁJL [KÉSZLET]           mentett kiolvasás (.quilo) kiírása úgy, ahogy a read kiírta,
+                                vagy csak egy készletéé
+  history [EGYSÉG]              az előzményekben szereplő egységek, vagy egy egység látogatásai
+                                (TÍPUS/SZÁM)
+  history import FÁJL...        mentett .quilo fájlok rögzítése látogatásként
+  history sync                  az ezen a PC-n őrzött látogatások elküldése az előzmények
+                                kiszolgálójára
+  compare [LÁT. LÁT. | EGYSÉG]  mi változott két látogatás között (alapértelmezés: az utolsó
+                                kettő)
+
+Kapcsolók:
+  -p, --port PORT        Com1–Com4 vagy egy eszköz útvonala (alapértelmezés: Com2)
+  -k, --user-key KULCS   kulcsmód: ezt a felhasználói kulcsot (16 hexadecimális számjegy)
+                         adja át minden kérés előtt
+  -f, --format FORMÁTUM  table (alapértelmezés), csv, json vagy quilo (read: kiolvasásfájl)
+  -o, --output FÁJL      a kimenet a FÁJL, nem a szabványos kimenet (a - a szabványos kimenet;
+                         FÁJL.quilo: kiolvasásfájl, az ablakban vagy a show-val megnyitható)
+  -s, --separator KAR    CSV-elválasztó (alapértelmezés: &apos;;&apos;, ahol a tizedesjel &apos;,&apos;, máshol &apos;,&apos;)
+  -y, --yes              írás kérdés nélkül
+      --now              set-clock: a PC órája
+      --trace            minden keret hexában, idővel és az ellenőrzőösszeg eredményével,
+                         a szabványos hibakimenetre
+      --trace-file FÁJL  ugyanez a FÁJL-ba
+      --simulate         a beépített szimulált egység használata port helyett
+      --sim-pace MS      a --simulate mellett: az egység MS ezredmásodpercet vár a válaszok előtt
+      --history URL      a látogatási előzmények helye:
+                         postgresql://felhasználó:jelszó@gép:port/adatbázis vagy egy fájl
+      --no-history       read all: nem rögzít látogatást
+      --lang NYELV       en vagy hu (alapértelmezés: a területi beállításé); a JSON angol marad
+  -h, --help             ez a szöveg
+      --version          a program verziója
+
+Kilépési kód: 0 minden kiolvasva (vagy beírva és visszaolvasva), 1 egyes rekordok
+sikertelenek, vagy egy írás nem maradt meg, 2 a port nem nyílt meg, 64 hibás parancssor,
+65 show: nem olyan kiolvasás, amelyet ez a program olvas, 66 show: a fájl nem olvasható,
+74 a kimenet vagy a nyomkövetés nem írható. compare: 1 jelzés keletkezett. history, compare:
+69 az előzmények nem érhetők el.
+</translation>
     </message>
     <message>
-        <source>%1; see quilo --help.</source>
-        <translation type="unfinished"></translation>
+        <source>the history location %1 cannot be used: %2</source>
+        <translation>az előzmények helye (%1) nem használható: %2</translation>
     </message>
     <message>
-        <source>no command given; use ports, read, set-clock or write-key (quilo --help lists them).</source>
-        <translation type="unfinished"></translation>
+        <source>it is empty</source>
+        <translation>üres</translation>
     </message>
     <message>
-        <source>unknown command &apos;%1&apos;; use ports, read, set-clock or write-key (quilo --help lists them).</source>
-        <translation type="unfinished"></translation>
+        <source>it is not a URL such as postgresql://user:password@host:5432/database or a file path</source>
+        <translation>nem olyan URL, mint a postgresql://felhasználó:jelszó@gép:5432/adatbázis, és nem is fájlútvonal</translation>
     </message>
     <message>
-        <source>read needs a data set; use one of: %1.</source>
-        <translation type="unfinished"></translation>
+        <source>an SQLite history needs an absolute file path (sqlite:///home/me/history.sqlite)</source>
+        <translation>az SQLite-előzményekhez abszolút fájlútvonal kell (sqlite:///home/en/history.sqlite)</translation>
     </message>
     <message>
-        <source>unknown data set &apos;%1&apos;; use one of: %2.</source>
-        <translation type="unfinished"></translation>
+        <source>&quot;%1&quot; is not a kind of store this program knows (postgresql, sqlite)</source>
+        <translation>„%1”: ezt a tárolófajtát a program nem ismeri (postgresql, sqlite)</translation>
     </message>
     <message>
-        <source>unknown group &apos;%1&apos; for %2; use one of: %3.</source>
-        <translation type="unfinished"></translation>
+        <source>the URL option &quot;%1&quot; is not known or has no value (known: sslmode, connect_timeout, application_name, host)</source>
+        <translation>a(z) „%1” URL-beállítás ismeretlen vagy nincs értéke (ismertek: sslmode, connect_timeout, application_name, host)</translation>
     </message>
     <message>
-        <source>%1 needs a group; add one of: %2.</source>
-        <translation type="unfinished"></translation>
+        <source>it names no server (postgresql://user:password@HOST:5432/database)</source>
+        <translation>nem nevez meg kiszolgálót (postgresql://felhasználó:jelszó@GÉP:5432/adatbázis)</translation>
     </message>
     <message>
-        <source>no configuration event &apos;%1&apos;; give a number from 1 to 20, or nothing for all events.</source>
-        <translation type="unfinished"></translation>
+        <source>it names no database (postgresql://user:password@host:5432/DATABASE)</source>
+        <translation>nem nevez meg adatbázist (postgresql://felhasználó:jelszó@gép:5432/ADATBÁZIS)</translation>
     </message>
     <message>
-        <source>unexpected &apos;%1&apos;; see quilo --help.</source>
-        <translation type="unfinished"></translation>
+        <source>the unit&apos;s configuration was not read, so the read-out cannot be filed under a unit: nothing was recorded in the history</source>
+        <translation>az egység konfigurációja nem lett kiolvasva, így a kiolvasás nem sorolható egységhez: az előzményekbe semmi sem került</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; is not a key; give 16 hexadecimal digits, e.g. &quot;01 - 23 45 67 89 AB CD - EF&quot;.</source>
-        <translation type="unfinished"></translation>
+        <source>the file does not say when it was read: nothing was recorded in the history</source>
+        <translation>a fájlból nem derül ki, mikor készült a kiolvasás: az előzményekbe semmi sem került</translation>
     </message>
     <message>
-        <source>unknown port &apos;%1&apos;; give Com1 to Com4 or a device path such as /dev/ttyUSB0 (quilo ports lists them).</source>
-        <translation type="unfinished"></translation>
+        <source>the store holds a damaged visit</source>
+        <translation>a tároló sérült látogatást tartalmaz</translation>
     </message>
     <message>
-        <source>--sim-pace takes milliseconds from 0 to 10000, not &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
+        <source>the Qt SQL driver %1 is not installed (Debian: libqt6sql6-sqlite, libqt6sql6-psql)</source>
+        <translation>a(z) %1 Qt SQL-illesztő nincs telepítve (Debian: libqt6sql6-sqlite, libqt6sql6-psql)</translation>
     </message>
     <message>
-        <source>unknown format &apos;%1&apos;; use table, csv or json (read also takes quilo).</source>
-        <translation type="unfinished"></translation>
+        <source>the history at %1 cannot be opened: %2</source>
+        <translation>a(z) %1 helyen lévő előzmények nem nyithatók meg: %2</translation>
     </message>
     <message>
-        <source>the separator must be one character or &apos;tab&apos;, not &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
+        <source>the folder %1 cannot be created</source>
+        <translation>a(z) %1 mappa nem hozható létre</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; is not a date and time; give it as YYYY-MM-DD HH:MM, e.g. &quot;2024-06-15 13:45&quot;, or use now.</source>
-        <translation type="unfinished"></translation>
+        <source>the history at %1 cannot be prepared: %2</source>
+        <translation>a(z) %1 helyen lévő előzmények nem készíthetők elő: %2</translation>
     </message>
     <message>
-        <source>the year %1 is outside 2000 to 2099: the unit keeps only the last two digits; give a year from 2000 to 2099.</source>
-        <translation type="unfinished"></translation>
+        <source>its schema_version table cannot be read</source>
+        <translation>a schema_version táblája nem olvasható</translation>
     </message>
     <message>
-        <source>give either a date and time or now, not both.</source>
-        <translation type="unfinished"></translation>
+        <source>it was made by a newer program (schema %1; this program knows up to %2)</source>
+        <translation>újabb program hozta létre (%1. séma; ez a program legfeljebb a(z) %2. sémát ismeri)</translation>
     </message>
     <message>
-        <source>set-clock needs a date and time (&quot;2024-06-15 13:45&quot;) or now.</source>
-        <translation type="unfinished"></translation>
+        <source>the history is not open</source>
+        <translation>az előzmények nincsenek megnyitva</translation>
     </message>
     <message>
-        <source>write-key needs a group, a row and a key, e.g. write-key LAB 3 &quot;01 - 23 45 67 89 AB CD - EF&quot;.</source>
-        <translation type="unfinished"></translation>
+        <source>the history at %1 could not record the visit: %2</source>
+        <translation>a(z) %1 helyen lévő előzmények nem tudták rögzíteni a látogatást: %2</translation>
     </message>
     <message>
-        <source>row &apos;%1&apos; does not exist; the %3 group has rows 1 to %2.</source>
-        <translation type="unfinished"></translation>
+        <source>the history at %1 could not be read: %2</source>
+        <translation>a(z) %1 helyen lévő előzmények nem olvashatók: %2</translation>
     </message>
     <message>
-        <source>cannot write %1: %2; choose another file with -o.</source>
-        <translation type="unfinished"></translation>
+        <source>no unit &quot;%1&quot; in the history (quilo history lists them)</source>
+        <translation>nincs „%1” egység az előzményekben (a quilo history felsorolja őket)</translation>
     </message>
     <message>
-        <source>%1 %2</source>
-        <translation type="unfinished"></translation>
+        <source>several units have the number &quot;%1&quot;: name it as TYPE/NUMBER</source>
+        <translation>több egységnek is „%1” a száma: adja meg TÍPUS/SZÁM alakban</translation>
     </message>
     <message>
-        <source>Check the port name and the cable; quilo ports lists this machine&apos;s ports.</source>
-        <translation type="unfinished"></translation>
+        <source>the history at %1 holds no visit yet</source>
+        <translation>a(z) %1 helyen lévő előzményekben még nincs látogatás</translation>
     </message>
     <message>
-        <source>Close the other program (or the other quilo) and try again.</source>
-        <translation type="unfinished"></translation>
+        <source>no visit &quot;%1&quot; in the history (quilo history UNIT lists them)</source>
+        <translation>nincs „%1” látogatás az előzményekben (a quilo history EGYSÉG felsorolja őket)</translation>
     </message>
     <message>
-        <source>Run: sudo adduser $USER dialout, then log out and in again.</source>
-        <translation type="unfinished"></translation>
+        <source>&quot;%1&quot; names several visits: give more of its id</source>
+        <translation>„%1” több látogatásra is illik: adja meg hosszabban az azonosítót</translation>
     </message>
     <message>
-        <source>Check the port with quilo ports, or try another one with --port.</source>
-        <translation type="unfinished"></translation>
+        <source>Visit of %1 recorded in the history (%2).</source>
+        <translation>A(z) %1 látogatása rögzítve az előzményekben (%2).</translation>
     </message>
     <message>
-        <source>Result</source>
-        <translation type="unfinished"></translation>
+        <source>This read-out of %1 is in the history already.</source>
+        <translation>A(z) %1 e kiolvasása már szerepel az előzményekben.</translation>
     </message>
     <message>
-        <source>result %1</source>
-        <translation type="unfinished"></translation>
+        <source>%1 visit(s) kept on this PC were sent too.</source>
+        <translation>Az ezen a PC-n őrzött %1 látogatás is elküldve.</translation>
     </message>
     <message>
-        <source>%1 of %2 parts not read (%3)</source>
-        <translation type="unfinished"></translation>
+        <source>The visit could not be recorded (%1), nor kept on this PC (%2).</source>
+        <translation>A látogatás nem rögzíthető (%1), és ezen a PC-n sem őrizhető meg (%2).</translation>
     </message>
     <message>
-        <source>%1 [%2] %3/%4, %5 left</source>
-        <translation type="unfinished"></translation>
+        <source>%1. The visit is kept on this PC and sent when the history can be reached (%2 waiting).</source>
+        <translation>%1. A látogatást ez a PC őrzi, és elküldi, amint az előzmények elérhetők (%2 várakozik).</translation>
     </message>
     <message>
-        <source>%1: %2 of %3 not read: %4.</source>
-        <translation type="unfinished"></translation>
+        <source>Counter lower than at the earlier visit</source>
+        <translation>A számláló kisebb, mint a korábbi látogatáskor</translation>
     </message>
     <message>
-        <source>stopped by Ctrl-C: the records read so far are written out, the rest are marked not read.</source>
-        <translation type="unfinished"></translation>
+        <source>Closed period changed</source>
+        <translation>Lezárt időszak megváltozott</translation>
     </message>
     <message>
-        <source>Set the unit&apos;s clock
-  from %1
-  to   %2
-Write it? [y/N] </source>
-        <translation type="unfinished"></translation>
+        <source>Configuration changed</source>
+        <translation>A konfiguráció megváltozott</translation>
     </message>
     <message>
-        <source>Write key %1 of the %2 group (entry %3)
-  from %4
-  to   %5
-Write it? [y/N] </source>
-        <translation type="unfinished"></translation>
+        <source>New configuration event</source>
+        <translation>Új konfigurációs esemény</translation>
     </message>
     <message>
-        <source>the PC&apos;s clock (now %1)</source>
-        <translation type="unfinished"></translation>
+        <source>Clock set (new date modification)</source>
+        <translation>Órabeállítás (új dátummódosítás)</translation>
     </message>
     <message>
-        <source>nothing written.</source>
-        <translation type="unfinished"></translation>
+        <source>Key changed</source>
+        <translation>Kulcs megváltozott</translation>
     </message>
     <message>
-        <source>the unit did not take the write: %1.</source>
-        <translation type="unfinished"></translation>
+        <source>Unit clock off the PC&apos;s clock by</source>
+        <translation>Az egység órájának eltérése a PC órájától</translation>
     </message>
     <message>
-        <source>The unit holds %1.</source>
-        <translation type="unfinished"></translation>
+        <source>%1 d %2 h</source>
+        <translation>%1 nap %2 óra</translation>
     </message>
     <message>
-        <source>the unit reads back %1 instead of %2: it does not hold the new value.</source>
-        <translation type="unfinished"></translation>
+        <source>%1 h %2 min</source>
+        <translation>%1 óra %2 perc</translation>
     </message>
     <message>
-        <source>the write was answered, but reading it back failed: %1.</source>
-        <translation type="unfinished"></translation>
+        <source>Period</source>
+        <translation>Időszak</translation>
     </message>
     <message>
-        <source>unknown (%1)</source>
-        <translation type="unfinished"></translation>
+        <source>Unit clock (later: off the PC&apos;s by)</source>
+        <translation>Az egység órája (később: eltérés a PC-től)</translation>
     </message>
     <message>
-        <source>Serial ports of this machine:</source>
-        <translation type="unfinished"></translation>
+        <source>Clock drift</source>
+        <translation>Órasietés/késés</translation>
     </message>
     <message>
-        <source>  none found</source>
-        <translation type="unfinished"></translation>
+        <source>%1 s per day</source>
+        <translation>napi %1 mp</translation>
     </message>
     <message>
-        <source>Port names:</source>
-        <translation type="unfinished"></translation>
+        <source>Cash in - cash out</source>
+        <translation>Befizetés - kifizetés</translation>
     </message>
     <message>
-        <source>(no device)</source>
-        <translation type="unfinished"></translation>
+        <source>Stake - win</source>
+        <translation>Tét - nyeremény</translation>
     </message>
     <message>
-        <source>You are not in the dialout group, so serial ports will not open for you. Run: sudo adduser $USER dialout, then log out and in again.</source>
-        <translation type="unfinished"></translation>
+        <source>Type</source>
+        <translation>Típus</translation>
     </message>
     <message>
-        <source>simulated unit</source>
-        <translation type="unfinished"></translation>
+        <source>Manufacturing no.</source>
+        <translation>Gyártási szám</translation>
     </message>
     <message>
-        <source>the simulated unit did not start: %1.</source>
-        <translation type="unfinished"></translation>
+        <source>Visits</source>
+        <translation>Látogatások</translation>
     </message>
     <message>
-        <source>cannot write the trace to %1: %2; choose another file.</source>
-        <translation type="unfinished"></translation>
+        <source>Last visit</source>
+        <translation>Utolsó látogatás</translation>
     </message>
     <message>
-        <source>quilo %1</source>
-        <translation type="unfinished"></translation>
+        <source>Visit</source>
+        <translation>Látogatás</translation>
     </message>
     <message>
-        <source>the PC&apos;s clock says %1, outside 2000 to 2099; set the PC&apos;s clock or give the date and time.</source>
-        <translation type="unfinished"></translation>
+        <source>Id</source>
+        <translation>Azonosító</translation>
     </message>
     <message>
-        <source>sent</source>
-        <translation type="unfinished"></translation>
+        <source>PC time</source>
+        <translation>PC ideje</translation>
     </message>
     <message>
-        <source>checksum ok</source>
-        <translation type="unfinished"></translation>
+        <source>Unit clock</source>
+        <translation>Egység órája</translation>
     </message>
     <message>
-        <source>late reply, dropped</source>
-        <translation type="unfinished"></translation>
+        <source>Clock off by</source>
+        <translation>Óraeltérés</translation>
     </message>
     <message>
-        <source>(this program)</source>
-        <translation type="unfinished"></translation>
+        <source>Source</source>
+        <translation>Forrás</translation>
     </message>
     <message>
-        <source>(QUILO_PORTS)</source>
-        <translation type="unfinished"></translation>
+        <source>Port or file</source>
+        <translation>Port vagy fájl</translation>
     </message>
     <message>
-        <source>(settings file)</source>
-        <translation type="unfinished"></translation>
+        <source>history import needs one or more .quilo files</source>
+        <translation>a history import egy vagy több .quilo fájlt vár</translation>
     </message>
     <message>
-        <source>(default)</source>
-        <translation type="unfinished"></translation>
+        <source>%1 visit(s) are still kept on this PC: %2</source>
+        <translation>még %1 látogatást őriz ez a PC: %2</translation>
     </message>
     <message>
-        <source>the unit on %1 does not answer: not a single byte came back; check the cable, the unit&apos;s power and the port (quilo ports).</source>
-        <translation type="unfinished"></translation>
+        <source>the two visits are of different units</source>
+        <translation>a két látogatás különböző egységeké</translation>
     </message>
     <message>
-        <source>The answer to the write was damaged or missing (%1), but the unit holds the new key: %2.</source>
-        <translation type="unfinished"></translation>
+        <source>the unit has fewer than two visits: nothing to compare</source>
+        <translation>az egységnek kettőnél kevesebb látogatása van: nincs mit összevetni</translation>
     </message>
     <message>
-        <source>the answer to the write was damaged or missing (%1), and the unit still holds the old key (%2): the key was not written.</source>
-        <translation type="unfinished"></translation>
+        <source>compare takes two visits, one unit, or nothing (the last two visits of the unit read last)</source>
+        <translation>a compare két látogatást, egy egységet vagy semmit sem vár (ekkor a legutóbb kiolvasott egység utolsó két látogatását)</translation>
     </message>
     <message>
-        <source>the answer to the write was damaged or missing (%1), and the unit holds %2, neither the old nor the new key.</source>
-        <translation type="unfinished"></translation>
+        <source>Unit %1: visit %2 compared with visit %3</source>
+        <translation>%1 egység: a(z) %2 látogatás összevetve a(z) %3 látogatással</translation>
     </message>
     <message>
-        <source>the answer to the write was damaged or missing (%1), and the key could not be read back: the unit may hold either the old or the new key; check it with quilo read key-table %2.</source>
-        <translation type="unfinished"></translation>
+        <source>Earlier</source>
+        <translation>Korábbi</translation>
     </message>
     <message>
-        <source>The answer to the write was damaged or missing (%1), but the unit holds the new time: %2.</source>
-        <translation type="unfinished"></translation>
+        <source>Later</source>
+        <translation>Későbbi</translation>
     </message>
     <message>
-        <source>the answer to the write was damaged or missing (%1), and the unit still holds its old time (%2): the clock was not set.</source>
-        <translation type="unfinished"></translation>
+        <source>Difference</source>
+        <translation>Különbség</translation>
     </message>
     <message>
-        <source>the answer to the write was damaged or missing (%1), and the clock could not be read back: the unit may hold either the old or the new time; check it with quilo read datetime before writing again (every write enters a change in the date modification log).</source>
-        <translation type="unfinished"></translation>
+        <source>%1 flag(s) raised</source>
+        <translation>%1 jelzés</translation>
     </message>
     <message>
-        <source>writing %1 failed: %2; nothing was written there, run the read again with another -o.</source>
-        <translation type="unfinished"></translation>
+        <source>The whole-unit read-out did not end normally (stopped, or the port was lost): it was not recorded in the history.</source>
+        <translation>A teljes kiolvasás nem rendben ért véget (leállították, vagy a port elveszett): nem került az előzményekbe.</translation>
     </message>
     <message>
-        <source>nothing was read from the unit, so %1 was left as it was.</source>
-        <translation type="unfinished"></translation>
+        <source>Import stopped: the files after this one were not recorded.</source>
+        <translation>Az importálás leállt: az ezt követő fájlok nem lettek rögzítve.</translation>
     </message>
     <message>
-        <source>--trace-file and -o name the same file (%1); give two different files.</source>
-        <translation type="unfinished"></translation>
+        <source>Record every whole-unit read-out</source>
+        <translation>Minden teljes kiolvasás rögzítése</translation>
     </message>
     <message>
-        <source>writing the trace to %1 failed: %2; the trace is incomplete.</source>
-        <translation type="unfinished"></translation>
+        <source>this PC (or postgresql://user:password@host:5432/database)</source>
+        <translation>ez a PC (vagy postgresql://felhasználó:jelszó@gép:5432/adatbázis)</translation>
     </message>
     <message>
-        <source>%1 writes no data, so %2 does not apply; leave it out.</source>
-        <translation type="unfinished"></translation>
+        <source>Apply</source>
+        <translation>Alkalmaz</translation>
     </message>
     <message>
-        <source>the unit on %1 gave not a single byte back for %2, so each was given up; the unit may not know these commands.</source>
-        <translation type="unfinished"></translation>
+        <source>Refresh</source>
+        <translation>Frissítés</translation>
     </message>
     <message>
-        <source>the unit on %1 answers too late for %2: its replies came after the time-outs and were dropped, so each was given up.</source>
-        <translation type="unfinished"></translation>
+        <source>Import files...</source>
+        <translation>Fájlok importálása...</translation>
     </message>
     <message>
-        <source>all %1 parts failed: %2</source>
-        <translation type="unfinished"></translation>
+        <source>Stop</source>
+        <translation>Leállítás</translation>
     </message>
     <message>
-        <source>no reply to %1 parts in a row, the other %2 were not tried</source>
-        <translation type="unfinished"></translation>
+        <source>Unit / visit</source>
+        <translation>Egység / látogatás</translation>
     </message>
     <message>
-        <source>no reply</source>
-        <translation type="unfinished"></translation>
+        <source>Comparison</source>
+        <translation>Összevetés</translation>
     </message>
     <message>
-        <source>show needs the read-out file to show: quilo show FILE [SET].</source>
-        <translation type="unfinished"></translation>
+        <source>Stake and win</source>
+        <translation>Tét és nyeremény</translation>
     </message>
     <message>
-        <source>%1: %2.</source>
-        <translation type="unfinished"></translation>
+        <source>Cash in and cash out</source>
+        <translation>Befizetés és kifizetés</translation>
     </message>
     <message>
-        <source>%1: port could not be opened. %2</source>
-        <translation type="unfinished"></translation>
+        <source>Logs</source>
+        <translation>Naplók</translation>
     </message>
     <message>
-        <source>%1: %2 of %3 records read</source>
-        <translation type="unfinished"></translation>
+        <source>History: %1 (from %2)</source>
+        <translation>Előzmények: %1 (forrás: %2)</translation>
     </message>
     <message>
-        <source>, %1 already read</source>
-        <translation type="unfinished"></translation>
+        <source>Importing %1 file(s)...</source>
+        <translation>%1 fájl importálása...</translation>
     </message>
     <message>
-        <source>; %1 record failed: %2</source>
-        <translation type="unfinished"></translation>
+        <source>%1 visit(s)</source>
+        <translation>%1 látogatás</translation>
     </message>
     <message>
-        <source>; %1 records failed: %2</source>
-        <translation type="unfinished"></translation>
+        <source>No visit recorded yet: read the whole unit, or import saved read-outs.</source>
+        <translation>Még nincs rögzített látogatás: olvassa ki a teljes egységet, vagy importáljon mentett kiolvasásokat.</translation>
     </message>
     <message>
-        <source>; stopped</source>
-        <translation type="unfinished"></translation>
+        <source>Flags (%1)</source>
+        <translation>Jelzések (%1)</translation>
     </message>
     <message>
-        <source>Written to the unit</source>
-        <translation type="unfinished"></translation>
+        <source>Log rows added since</source>
+        <translation>Azóta hozzáadott naplósorok</translation>
     </message>
     <message>
-        <source>Write failed</source>
-        <translation type="unfinished"></translation>
+        <source>Counters over the period</source>
+        <translation>Számlálók az időszak alatt</translation>
     </message>
     <message>
-        <source>other error</source>
-        <translation type="unfinished"></translation>
+        <source>Period and clock</source>
+        <translation>Időszak és óra</translation>
     </message>
     <message>
-        <source>%1: reading files is not supported; nothing was read from it</source>
-        <translation type="unfinished"></translation>
+        <source>none</source>
+        <translation>nincs</translation>
     </message>
     <message>
-        <source>, %1 failed earlier (Load reads them again)</source>
-        <translation type="unfinished"></translation>
+        <source>Counters across the visits</source>
+        <translation>Számlálók a látogatások során</translation>
     </message>
     <message>
-        <source>; the unit does not answer on %1: check the cable, the unit&apos;s power and the port</source>
-        <translation type="unfinished"></translation>
+        <source>The units&apos; visits and what changed between them
+History</source>
+        <translation>Az egységek látogatásai és a köztük történt változások
+Előzmények</translation>
     </message>
     <message>
-        <source>; the line to the unit was lost (adapter pulled out?)</source>
-        <translation type="unfinished"></translation>
+        <source>Visit history</source>
+        <translation>Látogatási előzmények</translation>
     </message>
+</context>
+<context>
+    <name>quilo-readout</name>
     <message>
-        <source>Written: the unit&apos;s reply was damaged, but it holds the new value</source>
-        <translation type="unfinished"></translation>
+        <source>Talk to a built-in simulated unit on Com2.</source>
+        <translation>Kapcsolódás a beépített szimulált egységhez a Com2 porton.</translation>
     </message>
     <message>
-        <source>Not written: the unit&apos;s reply was damaged and it still holds another value</source>
-        <translation type="unfinished"></translation>
+        <source>Speak LANGUAGE: en or hu (default: the locale&apos;s).</source>
+        <translation>A program nyelve (LANGUAGE): en vagy hu (alapértelmezés: a területi beállításé).</translation>
     </message>
     <message>
-        <source>The unit&apos;s reply was damaged and the value could not be read back: the unit may hold either; Load reads it again</source>
-        <translation type="unfinished"></translation>
+        <source>Save a picture of every view into &lt;dir&gt;, then quit.</source>
+        <translation>Minden nézetről kép mentése a &lt;dir&gt; mappába, majd kilépés.</translation>
     </message>
     <message>
-        <source>%1: reading from the unit...</source>
-        <translation type="unfinished"></translation>
+        <source>A saved read-out (.quilo) to show instead of the unit.</source>
+        <translation>Az egység helyett megjelenítendő mentett kiolvasás (.quilo).</translation>
     </message>
     <message>
-        <source>Stopping after the current transaction...</source>
-        <translation type="unfinished"></translation>
+        <source>the simulated unit did not start: %1</source>
+        <translation>a szimulált egység nem indult el: %1</translation>
     </message>
     <message>
-        <source>Writing to the unit...</source>
-        <translation type="unfinished"></translation>
+        <source>%1 screenshots in %2</source>
+        <translation>%1 képernyőkép ide: %2</translation>
     </message>
+</context>
+<context>
+    <name>quilo-sim</name>
     <message>
-        <source>Stop the running transfer (Esc)
-Stop</source>
-        <translation type="unfinished"></translation>
+        <source>expected TARGET=KIND in &quot;%1&quot;</source>
+        <translation>TARGET=KIND alak kell itt: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>written</source>
-        <translation type="unfinished"></translation>
+        <source>bad command in &quot;%1&quot;</source>
+        <translation>hibás parancs itt: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Not read from the unit.</source>
-        <translation type="unfinished"></translation>
+        <source>bad target in &quot;%1&quot;</source>
+        <translation>hibás cél itt: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Could not be read: %1. Load tries again.</source>
-        <translation type="unfinished"></translation>
+        <source>bad parameter in &quot;%1&quot;</source>
+        <translation>hibás paraméter itt: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>%1 of %2 fields did not come (%3) and are left empty. Load tries again.</source>
-        <translation type="unfinished"></translation>
+        <source>only &quot;,once&quot; may follow the kind in &quot;%1&quot;</source>
+        <translation>a hiba fajtája után csak &quot;,once&quot; állhat itt: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>The unit&apos;s clock has not been read.</source>
-        <translation type="unfinished"></translation>
+        <source>bad fault kind in &quot;%1&quot;</source>
+        <translation>ismeretlen hibafajta itt: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>The unit&apos;s clock could not be read: %1.</source>
-        <translation type="unfinished"></translation>
+        <source>bad number in &quot;%1&quot;</source>
+        <translation>hibás szám itt: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>The unit&apos;s clock holds no valid date: %1 (bytes %2).</source>
-        <translation type="unfinished"></translation>
+        <source>A simulated Quilo unit. Prints the serial line to open (the pseudo-terminal&apos;s slave path)
+and answers the unit&apos;s commands until SIGINT or SIGTERM.
+Fault SPEC: TARGET=KIND[:N][,once]; TARGET any|CMD|CMD:PARAM; KIND silent, two,
+length[:D], checksum, late:MS, garbage[:N], refuse, gap:MS, drop[:N].</source>
+        <translation>Szimulált Quilo egység. Kiírja a megnyitandó soros vonalat (a pszeudoterminál slave oldalát),
+és SIGINT vagy SIGTERM jelzésig válaszol az egység parancsaira.
+A --fault SPEC alakja: TARGET=KIND[:N][,once]; TARGET any|CMD|CMD:PARAM; KIND silent, two,
+length[:D], checksum, late:MS, garbage[:N], refuse, gap:MS, drop[:N].</translation>
     </message>
     <message>
-        <source>A key has all 16 hexadecimal digits, in the form %1. Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <source>Speak LANGUAGE: en or hu (default: the locale&apos;s).</source>
+        <translation>A program nyelve (LANGUAGE): en vagy hu (alapértelmezés: a területi beállításé).</translation>
     </message>
     <message>
-        <source>; %1 got no reply at all</source>
-        <translation type="unfinished"></translation>
+        <source>Generate the unit from seed N.</source>
+        <translation>Az egység előállítása az N kezdőértékből.</translation>
     </message>
     <message>
-        <source>Read every data set and key group of the unit once
-Read whole unit</source>
-        <translation type="unfinished"></translation>
+        <source>Load the unit from a JSON file.</source>
+        <translation>Az egység betöltése JSON-fájlból.</translation>
     </message>
     <message>
-        <source>Save the read-out to a new file
-Save &amp;As...</source>
-        <translation type="unfinished"></translation>
+        <source>Save the unit to a JSON file on exit.</source>
+        <translation>Az egység mentése JSON-fájlba kilépéskor.</translation>
     </message>
     <message>
-        <source>Export the data set shown as CSV
-Data set as &amp;CSV...</source>
-        <translation type="unfinished"></translation>
+        <source>Key mode: require this 8-byte user key (16 hex digits).</source>
+        <translation>Kulcsmód: ennek a 8 bájtos felhasználói kulcsnak a megkövetelése (16 hexadecimális számjegy).</translation>
     </message>
     <message>
-        <source>Export the data set shown as JSON
-Data set as &amp;JSON...</source>
-        <translation type="unfinished"></translation>
+        <source>Emulate 9600-baud wire time (default on a pseudo-terminal).</source>
+        <translation>A 9600 baudos vonal átviteli idejének utánzása (pszeudoterminálon alapértelmezett).</translation>
     </message>
     <message>
-        <source>Export the whole read-out as CSV
-Read-out as C&amp;SV...</source>
-        <translation type="unfinished"></translation>
+        <source>Answer at once.</source>
+        <translation>Azonnali válasz.</translation>
     </message>
     <message>
-        <source>Export the whole read-out as JSON
-Read-out as J&amp;SON...</source>
-        <translation type="unfinished"></translation>
+        <source>Wait MS before each answer.</source>
+        <translation>Várakozás MS ezredmásodpercig minden válasz előtt.</translation>
     </message>
     <message>
-        <source>Print the data set shown
-&amp;Print data set...</source>
-        <translation type="unfinished"></translation>
+        <source>Answer in bursts every MS ms, as through a USB adapter with that latency timer.</source>
+        <translation>Válasz MS ms-onként, csomagokban, mint egy ilyen késleltetési időzítőjű USB-adapteren át.</translation>
     </message>
     <message>
-        <source>Print a report of the whole read-out
-Print &amp;report...</source>
-        <translation type="unfinished"></translation>
+        <source>Inject a fault (repeatable).</source>
+        <translation>Hiba beiktatása (ismételhető).</translation>
     </message>
     <message>
-        <source>Save the data set shown as a PDF file
-Data set as P&amp;DF...</source>
-        <translation type="unfinished"></translation>
+        <source>Log the traffic to FILE (- for standard error).</source>
+        <translation>A forgalom naplózása a FILE fájlba (-: szabványos hibakimenet).</translation>
     </message>
     <message>
-        <source>Save a report of the whole read-out as a PDF file
-Report as PD&amp;F...</source>
-        <translation type="unfinished"></translation>
+        <source>Also reach the pseudo-terminal at PATH (a symbolic link).</source>
+        <translation>A pszeudoterminál elérhetővé tétele a PATH útvonalon is (szimbolikus link).</translation>
     </message>
     <message>
-        <source>Leave the file shown and read the unit again
-&amp;Back to the unit</source>
-        <translation type="unfinished"></translation>
+        <source>Serve a serial device (9600 8N1) instead of a pseudo-terminal.</source>
+        <translation>Soros eszköz kiszolgálása (9600 8N1) pszeudoterminál helyett.</translation>
     </message>
     <message>
-        <source>&amp;Export</source>
-        <translation type="unfinished"></translation>
+        <source>--seed needs a number</source>
+        <translation>a --seed után szám kell</translation>
     </message>
     <message>
-        <source>&amp;%1 %2</source>
-        <translation type="unfinished"></translation>
+        <source>--key needs 16 hexadecimal digits</source>
+        <translation>a --key után 16 hexadecimális számjegy kell</translation>
     </message>
     <message>
-        <source>Quilo read-outs (*.quilo)</source>
-        <translation type="unfinished"></translation>
+        <source>--turnaround needs a number of milliseconds</source>
+        <translation>a --turnaround után ezredmásodpercek száma kell</translation>
     </message>
     <message>
-        <source>CSV files (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <source>--adapter-latency needs a number of milliseconds from 0 to 255</source>
+        <translation>az --adapter-latency után 0 és 255 közötti ezredmásodperc-érték kell</translation>
     </message>
     <message>
-        <source>JSON files (*.json)</source>
-        <translation type="unfinished"></translation>
+        <source>pseudo-terminal</source>
+        <translation>pszeudoterminál</translation>
     </message>
     <message>
-        <source>PDF files (*.pdf)</source>
-        <translation type="unfinished"></translation>
+        <source>%1 exists already; remove it, or choose another path</source>
+        <translation>%1 már létezik; törölje, vagy válasszon másik útvonalat</translation>
     </message>
     <message>
-        <source>%1 cannot be opened: %2.
-What was shown before is kept.</source>
-        <translation type="unfinished"></translation>
+        <source>unknown entry &quot;%1&quot;</source>
+        <translation>ismeretlen bejegyzés: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>%1 %2.</source>
-        <translation type="unfinished"></translation>
+        <source>expected an integer from %1 to %2</source>
+        <translation>%1 és %2 közötti egész szám kell</translation>
     </message>
     <message>
-        <source>Saved to %1</source>
-        <translation type="unfinished"></translation>
+        <source>expected %1 hexadecimal bytes</source>
+        <translation>%1 hexadecimális bájt kell</translation>
     </message>
     <message>
-        <source>Written to %1</source>
-        <translation type="unfinished"></translation>
+        <source>expected a text</source>
+        <translation>szöveg kell</translation>
     </message>
     <message>
-        <source>Shown from %1 (saved %2): nothing is read from or written to the unit. File, Back to the unit returns to it.</source>
-        <translation type="unfinished"></translation>
+        <source>a character has no place in code page 1250</source>
+        <translation>egy karakter nem szerepel az 1250-es kódlapon</translation>
     </message>
     <message>
-        <source>Whole unit: %1 of %2 records read</source>
-        <translation type="unfinished"></translation>
+        <source>longer than the field&apos;s %1 characters</source>
+        <translation>hosszabb a mező %1 karakterénél</translation>
     </message>
     <message>
-        <source>Quilo read-out</source>
-        <translation type="unfinished"></translation>
+        <source>contains a NUL character</source>
+        <translation>NUL karaktert tartalmaz</translation>
     </message>
     <message>
-        <source>Unit</source>
-        <translation type="unfinished"></translation>
+        <source>expected an array of %1 entries</source>
+        <translation>%1 elemű tömb kell</translation>
     </message>
     <message>
-        <source>Port</source>
-        <translation type="unfinished"></translation>
+        <source>expected an object</source>
+        <translation>objektum kell</translation>
     </message>
     <message>
-        <source>Printed</source>
-        <translation type="unfinished"></translation>
+        <source>expected &quot;YYYY-MM-DD hh:mm:ss&quot; in 2000..2099</source>
+        <translation>&quot;YYYY-MM-DD hh:mm:ss&quot; alakú idő kell 2000 és 2099 között</translation>
     </message>
     <message>
-        <source>Read</source>
-        <translation type="unfinished"></translation>
+        <source>offset %1: a NUL byte; nothing may follow the JSON object</source>
+        <translation>a(z) %1 pozíción: NUL bájt; a JSON-objektum után semmi sem következhet</translation>
     </message>
     <message>
-        <source>Unit&apos;s clock</source>
-        <translation type="unfinished"></translation>
+        <source>offset %1: %2</source>
+        <translation>a(z) %1 pozíción: %2</translation>
     </message>
     <message>
-        <source>Program</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open a read-out</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save the read-out</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as PDF</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nothing has been read yet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Waiting for the transfer to stop...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>There is no serial port %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is in use by another program.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No permission to open %1: the user must be allowed to use serial ports (on Linux, a member of the dialout group; log in again after adding).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 cannot be opened: %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 does not support these line settings (baud rate, data bits, parity, stop bits).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>      also as %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>latency timer %1 ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 holds received bytes for up to %2 ms (its latency timer) unless its driver is in low-latency mode. The program asks for that mode at every open; where the driver does not grant it, every reply waits that long. To lower the timer until the adapter is unplugged: echo 1 | sudo tee %3 (for good: a udev rule, see the README, &quot;USB serial adapters&quot;).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A name under /dev/serial/by-id stays the same when the adapter is plugged in again. To keep Com2 on it, whatever number the adapter gets: QUILO_PORTS=&quot;Com2=%1&quot; (or that mapping under [Ports] in the settings file).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 leads nowhere: the port mapping %2 is malformed (%3). Fix it (entries Com1=/dev/... to Com4=/dev/...), or give the device path itself.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This is not a regular file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; gives no device path starting with /</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is no port name such as Com2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is no NAME=PATH entry</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is mapped twice</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>not a Quilo read-out: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>not a Quilo read-out (it does not say format &quot;%1&quot;)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>saved by a newer program (read-out format %1; this one reads format %2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>damaged: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>too large to be a read-out (%1 bytes; at most %2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>not a regular file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot be read: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>could not be written: %1; the file as it was is untouched</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; is missing or not what it should be</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: there is no record with index %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 %2 appears twice</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, record %2: a status word that means nothing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, record %2: the reply bytes are not %3 bytes in hexadecimal</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, record %2: marked read but holds no reply bytes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1, record %2: the time it was read is not a date and time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no data set &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <source>expected a JSON object</source>
+        <translation>JSON-objektum kell</translation>
     </message>
 </context>
 </TS>
