@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace Quilo;
 
 namespace {
@@ -91,16 +93,24 @@ class TestHistory : public QObject
     int m_serial = 0;
     QList<RecordOutcome> m_records; // one whole-unit read-out
 
-    // A new, empty store of the kind; fails the test when PostgreSQL cannot run here.
-    QString freshStore(const QString &kind)
+    QString m_storeError; // why freshStore() failed
+
+    // A new, empty store of the kind in *url. False when PostgreSQL cannot run here: the case
+    // fails, with how to install it, and the SQLite cases go on.
+    bool freshStore(const QString &kind, QString *url)
     {
         const QString name = QStringLiteral("history%1").arg(++m_serial);
-        if (kind == QLatin1String("sqlite"))
-            return m_dir.filePath(name + QStringLiteral(".sqlite"));
+        if (kind == QLatin1String("sqlite")) {
+            *url = m_dir.filePath(name + QStringLiteral(".sqlite"));
+            return true;
+        }
         QString error;
-        if (!m_pgError.isEmpty() || !m_pg.CreateDatabase(name, &error))
-            qFatal("PostgreSQL server: %s", qPrintable(m_pgError + error));
-        return m_pg.Url(name);
+        if (!m_pgError.isEmpty() || !m_pg.CreateDatabase(name, &error)) {
+            m_storeError = QStringLiteral("PostgreSQL server: ") + m_pgError + error;
+            return false;
+        }
+        *url = m_pg.Url(name);
+        return true;
     }
 
     static void storeRows()
@@ -145,7 +155,8 @@ private slots:
     void recordsOnceAndStoresWhatChangedOnly()
     {
         QFETCH(QString, kind);
-        const QString url = freshStore(kind);
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
         QuiloSim::UnitState state = baseState();
         QuiloSim::CSimulatedUnit unit(state);
         QVERIFY(unit.start());
@@ -211,25 +222,46 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 2);
     }
 
-    // Each change of the unit between two visits raises its flag, with the values that raised it.
+    // Each change of the unit between two visits raises its flag, with the values that raised
+    // it, and no other: `flags` is the whole list the comparison gives, in its order.
     void flags_data()
     {
         QTest::addColumn<int>("change");
         QTest::addColumn<QString>("flag");     // empty: none
         QTest::addColumn<QString>("values");   // a text the flag's values hold
         QTest::addColumn<QString>("kind");
-        QTest::newRow("played a day") << 0 << QString() << QString() << QStringLiteral("sqlite");
-        QTest::newRow("counter lowered") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in") << QStringLiteral("sqlite");
-        QTest::newRow("closed day altered") << 2 << QStringLiteral("closed-period-changed") << QStringLiteral("Daily log") << QStringLiteral("sqlite");
-        QTest::newRow("closed month altered") << 3 << QStringLiteral("closed-period-changed") << QStringLiteral("Monthly log") << QStringLiteral("sqlite");
-        QTest::newRow("configuration changed") << 4 << QStringLiteral("configuration-changed") << QStringLiteral("Elsewhere") << QStringLiteral("sqlite");
-        QTest::newRow("configuration event") << 5 << QStringLiteral("new-configuration-event") << QString() << QStringLiteral("sqlite");
-        QTest::newRow("clock set") << 6 << QStringLiteral("clock-set") << QString() << QStringLiteral("sqlite");
-        QTest::newRow("key changed") << 7 << QStringLiteral("key-changed") << QStringLiteral("SZF 3.") << QStringLiteral("sqlite");
-        QTest::newRow("clock off") << 8 << QStringLiteral("clock-off") << QString() << QStringLiteral("sqlite");
+        QTest::addColumn<QStringList>("flags"); // "flag: what" of every flag raised
+        const QString sqlite = QStringLiteral("sqlite");
+        const auto one = [](const char *flag, const char *what) {
+            return QStringList{QLatin1String(flag) + QStringLiteral(": ") + QLatin1String(what)};
+        };
+        QTest::newRow("played a day") << 0 << QString() << QString() << sqlite << QStringList();
+        QTest::newRow("counter lowered") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in") << sqlite
+                                         << one("counter-lower", "Cash in");
+        QTest::newRow("closed day altered") << 2 << QStringLiteral("closed-period-changed") << QStringLiteral("Daily log") << sqlite
+                                            << one("closed-period-changed", "Daily log");
+        QTest::newRow("closed month altered") << 3 << QStringLiteral("closed-period-changed") << QStringLiteral("Monthly log") << sqlite
+                                              << one("closed-period-changed", "Monthly log");
+        QTest::newRow("configuration changed") << 4 << QStringLiteral("configuration-changed") << QStringLiteral("Elsewhere") << sqlite
+                                               << one("configuration-changed", "Address");
+        QTest::newRow("configuration event") << 5 << QStringLiteral("new-configuration-event") << QString() << sqlite
+                                             << one("new-configuration-event", "");
+        QTest::newRow("clock set") << 6 << QStringLiteral("clock-set") << QString() << sqlite << one("clock-set", "");
+        QTest::newRow("key changed") << 7 << QStringLiteral("key-changed") << QStringLiteral("SZF 3.") << sqlite
+                                     << one("key-changed", "SZF");
+        QTest::newRow("clock off") << 8 << QStringLiteral("clock-off") << QString() << sqlite << one("clock-off", "");
         QTest::newRow("counter lowered, PostgreSQL") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in")
-                                                     << QStringLiteral("postgresql");
-        QTest::newRow("game counter wrapped") << 9 << QStringLiteral("counter-lower") << QStringLiteral("Game counter") << QStringLiteral("sqlite");
+                                                     << QStringLiteral("postgresql") << one("counter-lower", "Cash in");
+        QTest::newRow("game counter wrapped") << 9 << QStringLiteral("counter-lower") << QStringLiteral("Game counter") << sqlite
+                                              << one("counter-lower", "Game counter");
+        QTest::newRow("closed quarter altered") << 10 << QStringLiteral("closed-period-changed") << QStringLiteral("Quarterly log")
+                                                << sqlite << one("closed-period-changed", "Quarterly log");
+        QTest::newRow("closed year altered") << 11 << QStringLiteral("closed-period-changed") << QStringLiteral("Yearly log")
+                                             << sqlite << one("closed-period-changed", "Yearly log");
+        // Counters are unsigned: past 2^31 they go on up, and a fall up there is still a fall.
+        QTest::newRow("counters cross 2^31") << 12 << QString() << QString() << sqlite << QStringList();
+        QTest::newRow("counter lowered above 2^31") << 13 << QStringLiteral("counter-lower") << QStringLiteral("Cash out")
+                                                    << sqlite << one("counter-lower", "Cash out");
     }
     void flags()
     {
@@ -237,8 +269,14 @@ private slots:
         QFETCH(QString, flag);
         QFETCH(QString, values);
         QFETCH(QString, kind);
-        const QString url = freshStore(kind);
+        QFETCH(QStringList, flags);
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
         QuiloSim::UnitState state = baseState();
+        if (change == 12 || change == 13) {
+            state.counters.cashIn = 0x7FFFFF00u;
+            state.counters.cashOut = 0x80000100u;
+        }
         QuiloSim::CSimulatedUnit unit(state);
         QVERIFY(unit.start());
         QCOMPARE(readAll(unit, url).exit, 0);
@@ -270,6 +308,10 @@ private slots:
         case 7: s.keyTable[64 + 2][5] ^= 0x5A; break;
         case 8: s.clock.set(PlainLocalNow().addSecs(11 * 60)); break;
         case 9: s.counters.games = 3; break;
+        case 10: s.quarterly[2].stake += 5; break;
+        case 11: s.yearly[1].cashOut += 5; break;
+        case 12: s.counters.cashIn += 0x200; s.counters.cashOut += 0x100; break;
+        case 13: s.counters.cashOut -= 0x100; break;
         }
         unit.setState(s);
         if (change == 6) {
@@ -282,10 +324,29 @@ private slots:
         const CliResult r = cli({QStringLiteral("compare"), QStringLiteral("-f"), QStringLiteral("json"),
                                  QStringLiteral("--history"), url});
         const QJsonObject c = QJsonDocument::fromJson(r.out.toUtf8()).object();
-        const QJsonArray flags = c.value(QStringLiteral("flags")).toArray();
+        const QJsonArray raised = c.value(QStringLiteral("flags")).toArray();
+        QStringList got;
+        for (const QJsonValue &f : raised) {
+            const QString what = f.toObject().value(QStringLiteral("what")).toString();
+            got << f.toObject().value(QStringLiteral("flag")).toString() + QStringLiteral(": ") + what;
+        }
+        // "what" is pinned by its beginning (a day's date, a key's row follow it), and not at all
+        // where the expected text leaves it empty (a time).
+        QCOMPARE(got.size(), flags.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(flags.at(i)), qPrintable(got.join(QLatin1Char('\n'))));
+        if (change == 12) {
+            const QJsonObject counters = c.value(QStringLiteral("counters")).toObject();
+            QCOMPARE(counters.value(QStringLiteral("cashIn")).toObject().value(QStringLiteral("difference")).toInteger(), 0x200);
+            QCOMPARE(counters.value(QStringLiteral("cashOut")).toObject().value(QStringLiteral("later")).toInteger(),
+                     qint64(0x80000200u));
+            QCOMPARE(c.value(QStringLiteral("cashInMinusCashOut")).toInteger(), 0x100);
+            return;
+        }
+        const QJsonArray &flagList = raised;
         QCOMPARE(r.exit, flag.isEmpty() ? 0 : 1);
         if (flag.isEmpty()) {
-            QVERIFY2(flags.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+            QVERIFY2(flagList.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flagList).toJson())));
             const QJsonObject counters = c.value(QStringLiteral("counters")).toObject();
             QCOMPARE(counters.value(QStringLiteral("cashIn")).toObject().value(QStringLiteral("difference")).toInt(), 700);
             QCOMPARE(counters.value(QStringLiteral("games")).toObject().value(QStringLiteral("difference")).toInt(), 30);
@@ -298,14 +359,14 @@ private slots:
         }
         QVERIFY2(r.err.contains(QStringLiteral("flag(s) raised")), qPrintable(r.err));
         bool found = false;
-        for (const QJsonValue &f : flags) {
+        for (const QJsonValue &f : flagList) {
             const QJsonObject o = f.toObject();
             QVERIFY2(o.value(QStringLiteral("flag")).toString() == flag,
-                     qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+                     qPrintable(QString::fromUtf8(QJsonDocument(flagList).toJson())));
             found = found || (o.value(QStringLiteral("what")).toString() + o.value(QStringLiteral("earlier")).toString()
                               + o.value(QStringLiteral("later")).toString()).contains(values);
         }
-        QVERIFY2(found && !flags.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+        QVERIFY2(found && !flagList.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flagList).toJson())));
         // The table names the flag too, before anything else.
         const CliResult table = cli({QStringLiteral("compare"), QStringLiteral("--history"), url});
         QCOMPARE(table.exit, 1);
@@ -317,7 +378,9 @@ private slots:
     void migratesFromTheFirstSchema()
     {
         QFETCH(QString, kind);
-        const HistoryLocation location = ParseHistoryLocation(freshStore(kind));
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
+        const HistoryLocation location = ParseHistoryLocation(url);
         QString error;
         {
             CHistoryStore old(location);
@@ -366,7 +429,8 @@ private slots:
     void twoProcessesAtOnce()
     {
         QFETCH(QString, kind);
-        const QString url = freshStore(kind);
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
         QStringList files;
         for (int i = 0; i < 16; ++i) {
             CTarvelDoc doc;
@@ -397,7 +461,8 @@ private slots:
     // server is back.
     void serverAwayThenBack()
     {
-        const QString url = freshStore(QStringLiteral("postgresql"));
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("postgresql"), &url), qPrintable(m_storeError));
         const HistoryLocation location = ParseHistoryLocation(url);
         const QString outbox = m_dir.filePath(QStringLiteral("outbox-away.sqlite"));
         QCOMPARE(int(RecordVisit(location, variant(m_records, 1), outbox).outcome), int(RecordReport::Outcome::Recorded));
@@ -442,7 +507,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, message);
         if (url == QLatin1String("PG:wrong")) {
-            freshStore(QStringLiteral("postgresql")); // fails loudly without the server
+            QVERIFY2(freshStore(QStringLiteral("postgresql"), &url), qPrintable(m_storeError));
             url = QStringLiteral("postgresql://quilo:wrong@127.0.0.1:%1/postgres").arg(m_pg.Port());
         }
         const QString outbox = m_dir.filePath(QStringLiteral("outbox%1.sqlite").arg(++m_serial));
@@ -464,7 +529,9 @@ private slots:
     // A visit is named by its number or its id's beginning, also when that beginning is all digits.
     void visitReferences()
     {
-        CHistoryStore store(ParseHistoryLocation(freshStore(QStringLiteral("sqlite"))));
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("sqlite"), &url), qPrintable(m_storeError));
+        CHistoryStore store(ParseHistoryLocation(url));
         QString error;
         QVERIFY2(store.Open(&error), qPrintable(error));
         Visit digits = variant(m_records, 1);
@@ -497,6 +564,70 @@ private slots:
         QString error;
         QVERIFY(!VisitFromDocument(doc, QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), &visit, &error));
         QVERIFY2(error.contains(QStringLiteral("cannot be filed under a unit")), qPrintable(error));
+    }
+
+    // The clock's drift is worked out over visits at least a day apart, per day; the clock is
+    // flagged only past the tolerance.
+    void clockDrift_data()
+    {
+        QTest::addColumn<qint64>("apartSeconds");
+        QTest::addColumn<qint64>("earlierOffset");
+        QTest::addColumn<qint64>("laterOffset");
+        QTest::addColumn<double>("drift"); // seconds a day; NaN: none given
+        QTest::addColumn<bool>("clockOff");
+        const double none = std::nan("");
+        QTest::newRow("three days, a minute gained") << qint64(3 * 86400) << qint64(10) << qint64(70) << 20.0 << false;
+        QTest::newRow("ten days, slow") << qint64(10 * 86400) << qint64(0) << qint64(-250) << -25.0 << false;
+        QTest::newRow("a year, within tolerance") << qint64(365 * 86400) << qint64(-300) << qint64(300) << 600.0 / 365 << false;
+        QTest::newRow("a day exactly") << qint64(86400) << qint64(5) << qint64(17) << 12.0 << false;
+        QTest::newRow("under a day") << qint64(86399) << qint64(0) << qint64(200) << none << false;
+        QTest::newRow("just past tolerance") << qint64(2 * 86400) << qint64(0) << qint64(301) << 150.5 << true;
+        QTest::newRow("far behind") << qint64(2 * 86400) << qint64(0) << qint64(-3600) << -1800.0 << true;
+    }
+    void clockDrift()
+    {
+        QFETCH(qint64, apartSeconds);
+        QFETCH(qint64, earlierOffset);
+        QFETCH(qint64, laterOffset);
+        QFETCH(double, drift);
+        QFETCH(bool, clockOff);
+        StoredVisit a;
+        a.records = m_records;
+        a.entry.pcTime = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+        a.entry.clockOffset = earlierOffset;
+        StoredVisit b = a;
+        b.entry.pcTime = a.entry.pcTime.addSecs(apartSeconds);
+        b.entry.clockOffset = laterOffset;
+        const Comparison c = CompareVisits(a, b);
+        QCOMPARE(c.periodSeconds, apartSeconds);
+        QCOMPARE(c.driftSecondsPerDay.has_value(), !std::isnan(drift));
+        if (c.driftSecondsPerDay)
+            QVERIFY2(std::abs(*c.driftSecondsPerDay - drift) < 1e-9, qPrintable(QString::number(*c.driftSecondsPerDay)));
+        QStringList kinds;
+        for (const ComparisonFlag &f : c.flags)
+            kinds << QLatin1String(ComparisonFlag::Name(f.kind));
+        QCOMPARE(kinds, clockOff ? QStringList{QStringLiteral("clock-off")} : QStringList());
+    }
+
+    // The PostgreSQL cases need the server; without it they fail, saying how to install it, and
+    // the SQLite cases still run (this suite again, as a child, with no server binaries).
+    void noServerFailsOnlyItsCases()
+    {
+        if (qEnvironmentVariableIsSet("QUILO_TEST_PG_BIN"))
+            QSKIP("the child run itself");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUILO_TEST_PG_BIN"), m_dir.filePath(QStringLiteral("no-postgresql")));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("migratesFromTheFirstSchema")});
+        QVERIFY(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 1, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("PASS   : TestHistory::migratesFromTheFirstSchema(sqlite)")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("FAIL!  : TestHistory::migratesFromTheFirstSchema(postgresql)")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("sudo apt-get install postgresql")), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("QFATAL")), qPrintable(out));
     }
 
     void cleanupTestCase()
