@@ -113,6 +113,20 @@ class TestHistory : public QObject
         return true;
     }
 
+    // The default store, which holds the outbox, emptied.
+    static void resetOutbox()
+    {
+        for (const char *end : {"", "-wal", "-shm"})
+            QFile::remove(DefaultHistoryFile() + QLatin1String(end));
+    }
+
+    static qint64 visitsIn(const QString &url)
+    {
+        CHistoryStore store(ParseHistoryLocation(url));
+        QString error;
+        return store.Open(&error) ? count(store, QStringLiteral("visits")) : -1;
+    }
+
     static void storeRows()
     {
         QTest::addColumn<QString>("kind");
@@ -564,6 +578,285 @@ private slots:
         QString error;
         QVERIFY(!VisitFromDocument(doc, QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), &visit, &error));
         QVERIFY2(error.contains(QStringLiteral("cannot be filed under a unit")), qPrintable(error));
+    }
+
+    // Each queued visit waits for the history it was meant for and goes there only: not into
+    // another history opened, listed, synced or recorded into meanwhile.
+    void outboxKeepsEachVisitsHistory_data() { storeRows(); }
+    void outboxKeepsEachVisitsHistory()
+    {
+        QFETCH(QString, kind);
+        resetOutbox();
+        QString fleet;
+        QVERIFY2(freshStore(kind, &fleet), qPrintable(m_storeError));
+        const QString fleetTarget = ParseHistoryLocation(fleet).target;
+        const QString scratch = m_dir.filePath(QStringLiteral("scratch%1.sqlite").arg(++m_serial));
+        const QString other = m_dir.filePath(QStringLiteral("other%1.sqlite").arg(m_serial));
+        const Visit meant = variant(m_records, 21);
+        {
+            // Queued while the fleet's history was away; the same visit also waits for another.
+            CHistoryStore outbox(DefaultHistoryLocation());
+            QString error;
+            QVERIFY2(outbox.Open(&error), qPrintable(error));
+            QVERIFY2(outbox.Queue(meant, ParseHistoryLocation(fleet), QStringLiteral("away"), &error), qPrintable(error));
+            QVERIFY2(outbox.Queue(meant, ParseHistoryLocation(other), QStringLiteral("away"), &error), qPrintable(error));
+        }
+        CliResult r = cli({QStringLiteral("history"), QStringLiteral("--history"), scratch});
+        QCOMPARE(r.exit, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("2 visit(s) wait")) && r.err.contains(QStringLiteral("1 for ") + fleetTarget),
+                 qPrintable(r.err));
+        r = cli({QStringLiteral("history"), QStringLiteral("sync"), QStringLiteral("--history"), scratch});
+        QVERIFY2(r.exit == 0, qPrintable(r.err)); // nothing waits for the scratch history
+        QCOMPARE(RecordVisit(ParseHistoryLocation(scratch), variant(m_records, 22)).sent, 0);
+        QCOMPARE(visitsIn(scratch), 1);
+        // The outbox's own file is no history to send them to: it says where they wait.
+        r = cli({QStringLiteral("history"), QStringLiteral("sync")});
+        QCOMPARE(r.exit, 69);
+        QVERIFY2(r.err.contains(fleetTarget) && r.err.contains(other), qPrintable(r.err));
+
+        r = cli({QStringLiteral("history"), QStringLiteral("sync"), QStringLiteral("--history"), fleet});
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("1 visit(s) kept on this PC were sent")), qPrintable(r.err));
+        QCOMPARE(visitsIn(fleet), 1);
+        QList<Waiting> waiting;
+        QString error;
+        QVERIFY(WaitingVisits(DefaultHistoryFile(), &waiting, &error));
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.first().target, other);
+        // Recording into the other history takes it there as well, once.
+        QCOMPARE(RecordVisit(ParseHistoryLocation(other), variant(m_records, 23)).sent, 1);
+        QCOMPARE(visitsIn(other), 2);
+        QVERIFY(WaitingVisits(DefaultHistoryFile(), &waiting, &error));
+        QVERIFY(waiting.isEmpty());
+    }
+
+    // Visits queued before the outbox kept their history: the migration keeps them, without a
+    // reason that could quote a password, and they go only to a history named for them.
+    void outboxRowsOfUnknownHistory()
+    {
+        resetOutbox();
+        const Visit old = variant(m_records, 31);
+        QString error;
+        {
+            CHistoryStore before(DefaultHistoryLocation());
+            QVERIFY2(before.OpenAt(2, &error), qPrintable(error));
+            QSqlQuery q(before.Database());
+            q.prepare(QStringLiteral("INSERT INTO outbox (uuid, queued, reason, visit) VALUES (?, 1, ?, ?)"));
+            q.bindValue(0, old.uuid);
+            q.bindValue(1, QStringLiteral("the history at postgresql://quilo:Old-Secret-9@h/db cannot be opened"));
+            q.bindValue(2, PackVisit(old));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        {
+            CHistoryStore outbox(DefaultHistoryLocation());
+            QVERIFY2(outbox.Open(&error), qPrintable(error));
+            QSqlQuery q(outbox.Database());
+            QVERIFY(q.exec(QStringLiteral("SELECT target, reason FROM outbox")) && q.next());
+            QVERIFY(q.value(0).isNull() && q.value(1).isNull());
+        }
+        const QString named = m_dir.filePath(QStringLiteral("named%1.sqlite").arg(++m_serial));
+        qputenv(kHistoryEnvironment, QFile::encodeName(named));
+        CliResult listed = cli({QStringLiteral("history")});
+        CliResult synced = cli({QStringLiteral("history"), QStringLiteral("sync")});
+        qunsetenv(kHistoryEnvironment);
+        QCOMPARE(listed.exit, 0);
+        QVERIFY2(listed.err.contains(QStringLiteral("1 for a history not known")), qPrintable(listed.err));
+        QCOMPARE(synced.exit, 69); // it may be meant for this one: not done
+        QCOMPARE(visitsIn(named), 0);
+        synced = cli({QStringLiteral("history"), QStringLiteral("sync"), QStringLiteral("--history"), named});
+        QVERIFY2(synced.exit == 0, qPrintable(synced.err));
+        QCOMPARE(visitsIn(named), 1);
+        QList<Waiting> waiting;
+        QVERIFY(WaitingVisits(DefaultHistoryFile(), &waiting, &error) && waiting.isEmpty());
+    }
+
+    // However the URL is written, its password shows nowhere: not in messages, output, the
+    // outbox, nor the location's texts.
+    void passwordNeverShown_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("secrets"); // every form it might show in
+        const QStringList pw{QStringLiteral("Zq7-secret-Pw")};
+        QTest::newRow("user and password") << QStringLiteral("postgresql://quilo:Zq7-secret-Pw@127.0.0.1:1/fleet") << pw;
+        QTest::newRow("password option") << QStringLiteral("postgresql://quilo@127.0.0.1:1/fleet?password=Zq7-secret-Pw") << pw;
+        QTest::newRow("password option first")
+            << QStringLiteral("postgres://quilo@127.0.0.1:1/fleet?password=Zq7-secret-Pw&sslmode=disable") << pw;
+        QTest::newRow("without //") << QStringLiteral("postgresql:quilo:Zq7-secret-Pw@127.0.0.1:1/fleet") << pw;
+        QTest::newRow("without scheme's colon") << QStringLiteral("postgresql//quilo:Zq7-secret-Pw@127.0.0.1:1/fleet") << pw;
+        QTest::newRow("percent-encoded")
+            << QStringLiteral("postgresql://quilo:Zq7%40se%3Acret@127.0.0.1:1/fleet")
+            << QStringList{QStringLiteral("Zq7@se:cret"), QStringLiteral("Zq7%40se%3Acret"), QStringLiteral("se:cret")};
+        QTest::newRow("unknown option") << QStringLiteral("postgresql://quilo:Zq7-secret-Pw@127.0.0.1:1/fleet?foo=1") << pw;
+        QTest::newRow("wrong password") << QStringLiteral("PG:Zq7-secret-Pw") << pw;
+    }
+    void passwordNeverShown()
+    {
+        QFETCH(QString, url);
+        QFETCH(QStringList, secrets);
+        if (url.startsWith(QLatin1String("PG:"))) {
+            QString ignored;
+            QVERIFY2(freshStore(QStringLiteral("postgresql"), &ignored), qPrintable(m_storeError));
+            url = QStringLiteral("postgresql://quilo:%1@127.0.0.1:%2/postgres").arg(url.mid(3)).arg(m_pg.Port());
+        }
+        resetOutbox();
+        const HistoryLocation location = ParseHistoryLocation(url);
+        QStringList seen{location.shown, location.target, location.error};
+        const RecordReport report = RecordVisit(location, variant(m_records, 41));
+        QCOMPARE(int(report.outcome), int(RecordReport::Outcome::Queued));
+        seen << report.message;
+        const QString file = m_dir.filePath(QStringLiteral("pw%1.quilo").arg(++m_serial));
+        CTarvelDoc doc;
+        doc.ApplyRecords(variant(m_records, 42).records);
+        QString error;
+        QVERIFY(WriteFileAtomically(file, SaveReadOut(doc, ReadOutInfo{QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), {}, {}, {}, {}, false}), &error));
+        for (const QStringList &args : {QStringList{QStringLiteral("history")}, QStringList{QStringLiteral("history"), QStringLiteral("sync")},
+                                        QStringList{QStringLiteral("compare")}, QStringList{QStringLiteral("history"), QStringLiteral("import"), file}}) {
+            const CliResult r = cli(args + QStringList{QStringLiteral("--history"), url});
+            QVERIFY2(r.exit != 0 || args.contains(QStringLiteral("import")), qPrintable(r.err));
+            seen << r.out << r.err;
+        }
+        CHistoryStore outbox(DefaultHistoryLocation());
+        QVERIFY2(outbox.Open(&error), qPrintable(error));
+        QSqlQuery q(outbox.Database());
+        QVERIFY(q.exec(QStringLiteral("SELECT target, reason FROM outbox")));
+        int rows = 0;
+        for (; q.next(); ++rows)
+            seen << q.value(0).toString() << q.value(1).toString();
+        QCOMPARE(rows, 2); // the visit and the imported file
+        for (const QString &text : seen)
+            for (const QString &secret : secrets)
+                QVERIFY2(!text.contains(secret), qPrintable(text));
+    }
+
+    // A .quilo whose configuration is marked read but whose type or number did not come names
+    // no unit for sure: not filed, as `show` does not name one either.
+    void importNeedsTheUnitsIdentity_data()
+    {
+        QTest::addColumn<QList<int>>("failedChunks");
+        QTest::addColumn<int>("exit");
+        QTest::newRow("every chunk failed") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17} << 1;
+        QTest::newRow("the number failed") << QList<int>{1} << 1;
+        QTest::newRow("the type failed") << QList<int>{0} << 1;
+        QTest::newRow("the note failed") << QList<int>{17} << 0;
+        QTest::newRow("all came") << QList<int>{} << 0;
+    }
+    void importNeedsTheUnitsIdentity()
+    {
+        QFETCH(QList<int>, failedChunks);
+        QFETCH(int, exit);
+        QList<RecordOutcome> records = variant(m_records, 50 + m_serial % 50).records;
+        for (RecordOutcome &r : records) {
+            if (r.dataSet != dsConfig)
+                continue;
+            QVERIFY(r.chunkStatus.size() == 18);
+            for (int k : failedChunks)
+                r.chunkStatus[k] = RecordStatus::AfterRead(ResultBadChecksum);
+        }
+        CTarvelDoc doc;
+        doc.ApplyRecords(records);
+        const QString file = m_dir.filePath(QStringLiteral("chunks%1.quilo").arg(++m_serial));
+        const QString url = m_dir.filePath(QStringLiteral("chunks%1.sqlite").arg(m_serial));
+        QString error;
+        QVERIFY(WriteFileAtomically(file, SaveReadOut(doc, ReadOutInfo{QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), {}, {}, {}, {}, false}), &error));
+        const CliResult r = cli({QStringLiteral("history"), QStringLiteral("import"), file, QStringLiteral("--history"), url});
+        QVERIFY2(r.exit == exit, qPrintable(r.err));
+        QCOMPARE(visitsIn(url), exit == 0 ? 1 : 0);
+        if (exit != 0)
+            QVERIFY2(r.err.contains(QStringLiteral("cannot be filed under a unit")), qPrintable(r.err));
+    }
+
+    // A damaged store is "cannot be reached" (69) for every command; a unit or visit that is not
+    // there is a bad command line (64).
+    void damagedStore_data()
+    {
+        QTest::addColumn<QString>("damage"); // SQL run on the store
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exit");
+        const QString unit = QStringLiteral("QUILO-3M/Q3M-TEST");
+        QTest::newRow("compare, blobs gone") << QStringLiteral("DELETE FROM blobs") << QStringList{QStringLiteral("compare")} << 69;
+        QTest::newRow("compare unit, blobs gone") << QStringLiteral("DELETE FROM blobs")
+                                                  << QStringList{QStringLiteral("compare"), unit} << 69;
+        QTest::newRow("compare two, blobs gone") << QStringLiteral("DELETE FROM blobs")
+                                                 << QStringList{QStringLiteral("compare"), QStringLiteral("1"), QStringLiteral("2")} << 69;
+        QTest::newRow("history unit, units gone") << QStringLiteral("ALTER TABLE units RENAME TO units_gone")
+                                                  << QStringList{QStringLiteral("history"), unit} << 69;
+        QTest::newRow("compare unit, units gone") << QStringLiteral("ALTER TABLE units RENAME TO units_gone")
+                                                  << QStringList{QStringLiteral("compare"), unit} << 69;
+        QTest::newRow("compare, visits gone") << QStringLiteral("ALTER TABLE visits RENAME TO visits_gone")
+                                              << QStringList{QStringLiteral("compare")} << 69;
+        QTest::newRow("no such unit") << QString() << QStringList{QStringLiteral("history"), QStringLiteral("NOPE")} << 64;
+        QTest::newRow("no such visit") << QString() << QStringList{QStringLiteral("compare"), QStringLiteral("1"), QStringLiteral("99")} << 64;
+    }
+    void damagedStore()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, args);
+        QFETCH(int, exit);
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("sqlite"), &url), qPrintable(m_storeError));
+        {
+            CHistoryStore store(ParseHistoryLocation(url));
+            QString error;
+            QVERIFY2(store.Open(&error), qPrintable(error));
+            QCOMPARE(int(store.Record(variant(m_records, 1), &error)), int(CHistoryStore::Recorded::New));
+            QCOMPARE(int(store.Record(variant(m_records, 2), &error)), int(CHistoryStore::Recorded::New));
+            QSqlQuery q(store.Database());
+            QVERIFY2(damage.isEmpty() || q.exec(damage), qPrintable(q.lastError().text()));
+        }
+        const CliResult r = cli(args + QStringList{QStringLiteral("--history"), url});
+        QVERIFY2(r.exit == exit, qPrintable(r.err));
+    }
+
+    // A unit whose number (or type) holds "/" is named TYPE/NUMBER whole, or by its number
+    // alone; the JSON gives counts as numbers.
+    void unitNamesWithSlash_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("visits"); // -1: not one unit
+        QTest::newRow("type and number") << QStringLiteral("QUILO-3M/A/17") << 2;
+        QTest::newRow("number alone") << QStringLiteral("A/17") << 2;
+        QTest::newRow("type with slash") << QStringLiteral("QUILO/3M/B7") << 1;
+        QTest::newRow("plain") << QStringLiteral("QUILO-3M/Q3M-TEST") << 1;
+        QTest::newRow("number's end only") << QStringLiteral("17") << -1;
+        QTest::newRow("two units, one name") << QStringLiteral("X/Y/Z") << -1;
+    }
+    void unitNamesWithSlash()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, visits);
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("sqlite"), &url), qPrintable(m_storeError));
+        {
+            CHistoryStore store(ParseHistoryLocation(url));
+            QString error;
+            QVERIFY2(store.Open(&error), qPrintable(error));
+            const auto record = [&](const QString &type, const QString &number, int n) {
+                Visit v = variant(m_records, n);
+                v.unitType = type;
+                v.unitNumber = number;
+                return store.Record(v, &error) == CHistoryStore::Recorded::New;
+            };
+            QVERIFY(record(QStringLiteral("QUILO-3M"), QStringLiteral("A/17"), 1) && record(QStringLiteral("QUILO-3M"), QStringLiteral("A/17"), 2)
+                    && record(QStringLiteral("QUILO/3M"), QStringLiteral("B7"), 3)
+                    && record(QStringLiteral("QUILO-3M"), QStringLiteral("Q3M-TEST"), 4)
+                    && record(QStringLiteral("X/Y"), QStringLiteral("Z"), 5) && record(QStringLiteral("X"), QStringLiteral("Y/Z"), 6));
+        }
+        CliResult r = cli({QStringLiteral("history"), name, QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--history"), url});
+        if (visits < 0) {
+            QVERIFY2(r.exit == 64, qPrintable(r.err));
+            return;
+        }
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        const QJsonArray list = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QCOMPARE(list.size(), visits);
+        QVERIFY(list.first().toObject().value(QStringLiteral("visit")).isDouble());
+        r = cli({QStringLiteral("history"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--history"), url});
+        for (const QJsonValue &u : QJsonDocument::fromJson(r.out.toUtf8()).array()) {
+            const QJsonObject o = u.toObject();
+            QVERIFY2(o.value(QStringLiteral("visits")).isDouble(), qPrintable(r.out));
+            if (o.value(QStringLiteral("type")).toString() + QLatin1Char('/') + o.value(QStringLiteral("manufacturingNumber")).toString() == name)
+                QCOMPARE(o.value(QStringLiteral("visits")).toInt(), visits);
+        }
     }
 
     // The clock's drift is worked out over visits at least a day apart, per day; the clock is
