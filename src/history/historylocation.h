@@ -22,6 +22,8 @@ struct HistoryLocation
     QString password;
     QString options;    // connect options for the driver ("sslmode=require;connect_timeout=5")
     QString shown;      // the location as messages show it: never the password
+    QString target;     // the history this names, without password or connect options: the
+                        // outbox keeps it with each visit, and sends the visit there only
     QString given;      // as given, password and all: for the settings only
     QString error;      // why the text names no usable store (kind Invalid)
 
@@ -32,6 +34,11 @@ struct HistoryLocation
 // postgresql://user:password@host:port/database[?sslmode=...&connect_timeout=N&host=/socket/dir],
 // postgres://..., sqlite:///path/file, file:///path, or a plain absolute path of an SQLite file.
 HistoryLocation ParseHistoryLocation(const QString &text);
+
+// `text` with every password a history URL in it may hold taken out, however the URL was
+// written (user:password@host with or without "//", ?password=..., percent-encoded), and the
+// password of `location` wherever it appears: for messages, logs and the outbox.
+QString WithoutPassword(const QString &text, const HistoryLocation &location = {});
 
 // The SQLite file used when nothing else is named; the window and the command line share it,
 // and it holds the outbox of visits that a server has not taken yet.

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace Quilo;
 
 namespace {
@@ -91,16 +93,38 @@ class TestHistory : public QObject
     int m_serial = 0;
     QList<RecordOutcome> m_records; // one whole-unit read-out
 
-    // A new, empty store of the kind; fails the test when PostgreSQL cannot run here.
-    QString freshStore(const QString &kind)
+    QString m_storeError; // why freshStore() failed
+
+    // A new, empty store of the kind in *url. False when PostgreSQL cannot run here: the case
+    // fails, with how to install it, and the SQLite cases go on.
+    bool freshStore(const QString &kind, QString *url)
     {
         const QString name = QStringLiteral("history%1").arg(++m_serial);
-        if (kind == QLatin1String("sqlite"))
-            return m_dir.filePath(name + QStringLiteral(".sqlite"));
+        if (kind == QLatin1String("sqlite")) {
+            *url = m_dir.filePath(name + QStringLiteral(".sqlite"));
+            return true;
+        }
         QString error;
-        if (!m_pgError.isEmpty() || !m_pg.CreateDatabase(name, &error))
-            qFatal("PostgreSQL server: %s", qPrintable(m_pgError + error));
-        return m_pg.Url(name);
+        if (!m_pgError.isEmpty() || !m_pg.CreateDatabase(name, &error)) {
+            m_storeError = QStringLiteral("PostgreSQL server: ") + m_pgError + error;
+            return false;
+        }
+        *url = m_pg.Url(name);
+        return true;
+    }
+
+    // The default store, which holds the outbox, emptied.
+    static void resetOutbox()
+    {
+        for (const char *end : {"", "-wal", "-shm"})
+            QFile::remove(DefaultHistoryFile() + QLatin1String(end));
+    }
+
+    static qint64 visitsIn(const QString &url)
+    {
+        CHistoryStore store(ParseHistoryLocation(url));
+        QString error;
+        return store.Open(&error) ? count(store, QStringLiteral("visits")) : -1;
     }
 
     static void storeRows()
@@ -145,7 +169,8 @@ private slots:
     void recordsOnceAndStoresWhatChangedOnly()
     {
         QFETCH(QString, kind);
-        const QString url = freshStore(kind);
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
         QuiloSim::UnitState state = baseState();
         QuiloSim::CSimulatedUnit unit(state);
         QVERIFY(unit.start());
@@ -211,25 +236,46 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 2);
     }
 
-    // Each change of the unit between two visits raises its flag, with the values that raised it.
+    // Each change of the unit between two visits raises its flag, with the values that raised
+    // it, and no other: `flags` is the whole list the comparison gives, in its order.
     void flags_data()
     {
         QTest::addColumn<int>("change");
         QTest::addColumn<QString>("flag");     // empty: none
         QTest::addColumn<QString>("values");   // a text the flag's values hold
         QTest::addColumn<QString>("kind");
-        QTest::newRow("played a day") << 0 << QString() << QString() << QStringLiteral("sqlite");
-        QTest::newRow("counter lowered") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in") << QStringLiteral("sqlite");
-        QTest::newRow("closed day altered") << 2 << QStringLiteral("closed-period-changed") << QStringLiteral("Daily log") << QStringLiteral("sqlite");
-        QTest::newRow("closed month altered") << 3 << QStringLiteral("closed-period-changed") << QStringLiteral("Monthly log") << QStringLiteral("sqlite");
-        QTest::newRow("configuration changed") << 4 << QStringLiteral("configuration-changed") << QStringLiteral("Elsewhere") << QStringLiteral("sqlite");
-        QTest::newRow("configuration event") << 5 << QStringLiteral("new-configuration-event") << QString() << QStringLiteral("sqlite");
-        QTest::newRow("clock set") << 6 << QStringLiteral("clock-set") << QString() << QStringLiteral("sqlite");
-        QTest::newRow("key changed") << 7 << QStringLiteral("key-changed") << QStringLiteral("SZF 3.") << QStringLiteral("sqlite");
-        QTest::newRow("clock off") << 8 << QStringLiteral("clock-off") << QString() << QStringLiteral("sqlite");
+        QTest::addColumn<QStringList>("flags"); // "flag: what" of every flag raised
+        const QString sqlite = QStringLiteral("sqlite");
+        const auto one = [](const char *flag, const char *what) {
+            return QStringList{QLatin1String(flag) + QStringLiteral(": ") + QLatin1String(what)};
+        };
+        QTest::newRow("played a day") << 0 << QString() << QString() << sqlite << QStringList();
+        QTest::newRow("counter lowered") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in") << sqlite
+                                         << one("counter-lower", "Cash in");
+        QTest::newRow("closed day altered") << 2 << QStringLiteral("closed-period-changed") << QStringLiteral("Daily log") << sqlite
+                                            << one("closed-period-changed", "Daily log");
+        QTest::newRow("closed month altered") << 3 << QStringLiteral("closed-period-changed") << QStringLiteral("Monthly log") << sqlite
+                                              << one("closed-period-changed", "Monthly log");
+        QTest::newRow("configuration changed") << 4 << QStringLiteral("configuration-changed") << QStringLiteral("Elsewhere") << sqlite
+                                               << one("configuration-changed", "Address");
+        QTest::newRow("configuration event") << 5 << QStringLiteral("new-configuration-event") << QString() << sqlite
+                                             << one("new-configuration-event", "");
+        QTest::newRow("clock set") << 6 << QStringLiteral("clock-set") << QString() << sqlite << one("clock-set", "");
+        QTest::newRow("key changed") << 7 << QStringLiteral("key-changed") << QStringLiteral("SZF 3.") << sqlite
+                                     << one("key-changed", "SZF");
+        QTest::newRow("clock off") << 8 << QStringLiteral("clock-off") << QString() << sqlite << one("clock-off", "");
         QTest::newRow("counter lowered, PostgreSQL") << 1 << QStringLiteral("counter-lower") << QStringLiteral("Cash in")
-                                                     << QStringLiteral("postgresql");
-        QTest::newRow("game counter wrapped") << 9 << QStringLiteral("counter-lower") << QStringLiteral("Game counter") << QStringLiteral("sqlite");
+                                                     << QStringLiteral("postgresql") << one("counter-lower", "Cash in");
+        QTest::newRow("game counter wrapped") << 9 << QStringLiteral("counter-lower") << QStringLiteral("Game counter") << sqlite
+                                              << one("counter-lower", "Game counter");
+        QTest::newRow("closed quarter altered") << 10 << QStringLiteral("closed-period-changed") << QStringLiteral("Quarterly log")
+                                                << sqlite << one("closed-period-changed", "Quarterly log");
+        QTest::newRow("closed year altered") << 11 << QStringLiteral("closed-period-changed") << QStringLiteral("Yearly log")
+                                             << sqlite << one("closed-period-changed", "Yearly log");
+        // Counters are unsigned: past 2^31 they go on up, and a fall up there is still a fall.
+        QTest::newRow("counters cross 2^31") << 12 << QString() << QString() << sqlite << QStringList();
+        QTest::newRow("counter lowered above 2^31") << 13 << QStringLiteral("counter-lower") << QStringLiteral("Cash out")
+                                                    << sqlite << one("counter-lower", "Cash out");
     }
     void flags()
     {
@@ -237,8 +283,14 @@ private slots:
         QFETCH(QString, flag);
         QFETCH(QString, values);
         QFETCH(QString, kind);
-        const QString url = freshStore(kind);
+        QFETCH(QStringList, flags);
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
         QuiloSim::UnitState state = baseState();
+        if (change == 12 || change == 13) {
+            state.counters.cashIn = 0x7FFFFF00u;
+            state.counters.cashOut = 0x80000100u;
+        }
         QuiloSim::CSimulatedUnit unit(state);
         QVERIFY(unit.start());
         QCOMPARE(readAll(unit, url).exit, 0);
@@ -270,6 +322,10 @@ private slots:
         case 7: s.keyTable[64 + 2][5] ^= 0x5A; break;
         case 8: s.clock.set(PlainLocalNow().addSecs(11 * 60)); break;
         case 9: s.counters.games = 3; break;
+        case 10: s.quarterly[2].stake += 5; break;
+        case 11: s.yearly[1].cashOut += 5; break;
+        case 12: s.counters.cashIn += 0x200; s.counters.cashOut += 0x100; break;
+        case 13: s.counters.cashOut -= 0x100; break;
         }
         unit.setState(s);
         if (change == 6) {
@@ -282,10 +338,29 @@ private slots:
         const CliResult r = cli({QStringLiteral("compare"), QStringLiteral("-f"), QStringLiteral("json"),
                                  QStringLiteral("--history"), url});
         const QJsonObject c = QJsonDocument::fromJson(r.out.toUtf8()).object();
-        const QJsonArray flags = c.value(QStringLiteral("flags")).toArray();
+        const QJsonArray raised = c.value(QStringLiteral("flags")).toArray();
+        QStringList got;
+        for (const QJsonValue &f : raised) {
+            const QString what = f.toObject().value(QStringLiteral("what")).toString();
+            got << f.toObject().value(QStringLiteral("flag")).toString() + QStringLiteral(": ") + what;
+        }
+        // "what" is pinned by its beginning (a day's date, a key's row follow it), and not at all
+        // where the expected text leaves it empty (a time).
+        QCOMPARE(got.size(), flags.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(flags.at(i)), qPrintable(got.join(QLatin1Char('\n'))));
+        if (change == 12) {
+            const QJsonObject counters = c.value(QStringLiteral("counters")).toObject();
+            QCOMPARE(counters.value(QStringLiteral("cashIn")).toObject().value(QStringLiteral("difference")).toInteger(), 0x200);
+            QCOMPARE(counters.value(QStringLiteral("cashOut")).toObject().value(QStringLiteral("later")).toInteger(),
+                     qint64(0x80000200u));
+            QCOMPARE(c.value(QStringLiteral("cashInMinusCashOut")).toInteger(), 0x100);
+            return;
+        }
+        const QJsonArray &flagList = raised;
         QCOMPARE(r.exit, flag.isEmpty() ? 0 : 1);
         if (flag.isEmpty()) {
-            QVERIFY2(flags.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+            QVERIFY2(flagList.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flagList).toJson())));
             const QJsonObject counters = c.value(QStringLiteral("counters")).toObject();
             QCOMPARE(counters.value(QStringLiteral("cashIn")).toObject().value(QStringLiteral("difference")).toInt(), 700);
             QCOMPARE(counters.value(QStringLiteral("games")).toObject().value(QStringLiteral("difference")).toInt(), 30);
@@ -298,14 +373,14 @@ private slots:
         }
         QVERIFY2(r.err.contains(QStringLiteral("flag(s) raised")), qPrintable(r.err));
         bool found = false;
-        for (const QJsonValue &f : flags) {
+        for (const QJsonValue &f : flagList) {
             const QJsonObject o = f.toObject();
             QVERIFY2(o.value(QStringLiteral("flag")).toString() == flag,
-                     qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+                     qPrintable(QString::fromUtf8(QJsonDocument(flagList).toJson())));
             found = found || (o.value(QStringLiteral("what")).toString() + o.value(QStringLiteral("earlier")).toString()
                               + o.value(QStringLiteral("later")).toString()).contains(values);
         }
-        QVERIFY2(found && !flags.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flags).toJson())));
+        QVERIFY2(found && !flagList.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(flagList).toJson())));
         // The table names the flag too, before anything else.
         const CliResult table = cli({QStringLiteral("compare"), QStringLiteral("--history"), url});
         QCOMPARE(table.exit, 1);
@@ -317,7 +392,9 @@ private slots:
     void migratesFromTheFirstSchema()
     {
         QFETCH(QString, kind);
-        const HistoryLocation location = ParseHistoryLocation(freshStore(kind));
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
+        const HistoryLocation location = ParseHistoryLocation(url);
         QString error;
         {
             CHistoryStore old(location);
@@ -366,7 +443,8 @@ private slots:
     void twoProcessesAtOnce()
     {
         QFETCH(QString, kind);
-        const QString url = freshStore(kind);
+        QString url;
+        QVERIFY2(freshStore(kind, &url), qPrintable(m_storeError));
         QStringList files;
         for (int i = 0; i < 16; ++i) {
             CTarvelDoc doc;
@@ -397,7 +475,8 @@ private slots:
     // server is back.
     void serverAwayThenBack()
     {
-        const QString url = freshStore(QStringLiteral("postgresql"));
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("postgresql"), &url), qPrintable(m_storeError));
         const HistoryLocation location = ParseHistoryLocation(url);
         const QString outbox = m_dir.filePath(QStringLiteral("outbox-away.sqlite"));
         QCOMPARE(int(RecordVisit(location, variant(m_records, 1), outbox).outcome), int(RecordReport::Outcome::Recorded));
@@ -442,7 +521,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, message);
         if (url == QLatin1String("PG:wrong")) {
-            freshStore(QStringLiteral("postgresql")); // fails loudly without the server
+            QVERIFY2(freshStore(QStringLiteral("postgresql"), &url), qPrintable(m_storeError));
             url = QStringLiteral("postgresql://quilo:wrong@127.0.0.1:%1/postgres").arg(m_pg.Port());
         }
         const QString outbox = m_dir.filePath(QStringLiteral("outbox%1.sqlite").arg(++m_serial));
@@ -464,7 +543,9 @@ private slots:
     // A visit is named by its number or its id's beginning, also when that beginning is all digits.
     void visitReferences()
     {
-        CHistoryStore store(ParseHistoryLocation(freshStore(QStringLiteral("sqlite"))));
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("sqlite"), &url), qPrintable(m_storeError));
+        CHistoryStore store(ParseHistoryLocation(url));
         QString error;
         QVERIFY2(store.Open(&error), qPrintable(error));
         Visit digits = variant(m_records, 1);
@@ -497,6 +578,349 @@ private slots:
         QString error;
         QVERIFY(!VisitFromDocument(doc, QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), &visit, &error));
         QVERIFY2(error.contains(QStringLiteral("cannot be filed under a unit")), qPrintable(error));
+    }
+
+    // Each queued visit waits for the history it was meant for and goes there only: not into
+    // another history opened, listed, synced or recorded into meanwhile.
+    void outboxKeepsEachVisitsHistory_data() { storeRows(); }
+    void outboxKeepsEachVisitsHistory()
+    {
+        QFETCH(QString, kind);
+        resetOutbox();
+        QString fleet;
+        QVERIFY2(freshStore(kind, &fleet), qPrintable(m_storeError));
+        const QString fleetTarget = ParseHistoryLocation(fleet).target;
+        const QString scratch = m_dir.filePath(QStringLiteral("scratch%1.sqlite").arg(++m_serial));
+        const QString other = m_dir.filePath(QStringLiteral("other%1.sqlite").arg(m_serial));
+        const Visit meant = variant(m_records, 21);
+        {
+            // Queued while the fleet's history was away; the same visit also waits for another.
+            CHistoryStore outbox(DefaultHistoryLocation());
+            QString error;
+            QVERIFY2(outbox.Open(&error), qPrintable(error));
+            QVERIFY2(outbox.Queue(meant, ParseHistoryLocation(fleet), QStringLiteral("away"), &error), qPrintable(error));
+            QVERIFY2(outbox.Queue(meant, ParseHistoryLocation(other), QStringLiteral("away"), &error), qPrintable(error));
+        }
+        CliResult r = cli({QStringLiteral("history"), QStringLiteral("--history"), scratch});
+        QCOMPARE(r.exit, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("2 visit(s) wait")) && r.err.contains(QStringLiteral("1 for ") + fleetTarget),
+                 qPrintable(r.err));
+        r = cli({QStringLiteral("history"), QStringLiteral("sync"), QStringLiteral("--history"), scratch});
+        QVERIFY2(r.exit == 0, qPrintable(r.err)); // nothing waits for the scratch history
+        QCOMPARE(RecordVisit(ParseHistoryLocation(scratch), variant(m_records, 22)).sent, 0);
+        QCOMPARE(visitsIn(scratch), 1);
+        // The outbox's own file is no history to send them to: it says where they wait.
+        r = cli({QStringLiteral("history"), QStringLiteral("sync")});
+        QCOMPARE(r.exit, 69);
+        QVERIFY2(r.err.contains(fleetTarget) && r.err.contains(other), qPrintable(r.err));
+
+        r = cli({QStringLiteral("history"), QStringLiteral("sync"), QStringLiteral("--history"), fleet});
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("1 visit(s) kept on this PC were sent")), qPrintable(r.err));
+        QCOMPARE(visitsIn(fleet), 1);
+        QList<Waiting> waiting;
+        QString error;
+        QVERIFY(WaitingVisits(DefaultHistoryFile(), &waiting, &error));
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.first().target, other);
+        // Recording into the other history takes it there as well, once.
+        QCOMPARE(RecordVisit(ParseHistoryLocation(other), variant(m_records, 23)).sent, 1);
+        QCOMPARE(visitsIn(other), 2);
+        QVERIFY(WaitingVisits(DefaultHistoryFile(), &waiting, &error));
+        QVERIFY(waiting.isEmpty());
+    }
+
+    // Visits queued before the outbox kept their history: the migration keeps them, without a
+    // reason that could quote a password, and they go only to a history named for them.
+    void outboxRowsOfUnknownHistory()
+    {
+        resetOutbox();
+        const Visit old = variant(m_records, 31);
+        QString error;
+        {
+            CHistoryStore before(DefaultHistoryLocation());
+            QVERIFY2(before.OpenAt(2, &error), qPrintable(error));
+            QSqlQuery q(before.Database());
+            q.prepare(QStringLiteral("INSERT INTO outbox (uuid, queued, reason, visit) VALUES (?, 1, ?, ?)"));
+            q.bindValue(0, old.uuid);
+            q.bindValue(1, QStringLiteral("the history at postgresql://quilo:Old-Secret-9@h/db cannot be opened"));
+            q.bindValue(2, PackVisit(old));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        {
+            CHistoryStore outbox(DefaultHistoryLocation());
+            QVERIFY2(outbox.Open(&error), qPrintable(error));
+            QSqlQuery q(outbox.Database());
+            QVERIFY(q.exec(QStringLiteral("SELECT target, reason FROM outbox")) && q.next());
+            QVERIFY(q.value(0).isNull() && q.value(1).isNull());
+        }
+        const QString named = m_dir.filePath(QStringLiteral("named%1.sqlite").arg(++m_serial));
+        qputenv(kHistoryEnvironment, QFile::encodeName(named));
+        CliResult listed = cli({QStringLiteral("history")});
+        CliResult synced = cli({QStringLiteral("history"), QStringLiteral("sync")});
+        qunsetenv(kHistoryEnvironment);
+        QCOMPARE(listed.exit, 0);
+        QVERIFY2(listed.err.contains(QStringLiteral("1 for a history not known")), qPrintable(listed.err));
+        QCOMPARE(synced.exit, 69); // it may be meant for this one: not done
+        QCOMPARE(visitsIn(named), 0);
+        synced = cli({QStringLiteral("history"), QStringLiteral("sync"), QStringLiteral("--history"), named});
+        QVERIFY2(synced.exit == 0, qPrintable(synced.err));
+        QCOMPARE(visitsIn(named), 1);
+        QList<Waiting> waiting;
+        QVERIFY(WaitingVisits(DefaultHistoryFile(), &waiting, &error) && waiting.isEmpty());
+    }
+
+    // However the URL is written, its password shows nowhere: not in messages, output, the
+    // outbox, nor the location's texts.
+    void passwordNeverShown_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("secrets"); // every form it might show in
+        const QStringList pw{QStringLiteral("Zq7-secret-Pw")};
+        QTest::newRow("user and password") << QStringLiteral("postgresql://quilo:Zq7-secret-Pw@127.0.0.1:1/fleet") << pw;
+        QTest::newRow("password option") << QStringLiteral("postgresql://quilo@127.0.0.1:1/fleet?password=Zq7-secret-Pw") << pw;
+        QTest::newRow("password option first")
+            << QStringLiteral("postgres://quilo@127.0.0.1:1/fleet?password=Zq7-secret-Pw&sslmode=disable") << pw;
+        QTest::newRow("without //") << QStringLiteral("postgresql:quilo:Zq7-secret-Pw@127.0.0.1:1/fleet") << pw;
+        QTest::newRow("without scheme's colon") << QStringLiteral("postgresql//quilo:Zq7-secret-Pw@127.0.0.1:1/fleet") << pw;
+        QTest::newRow("percent-encoded")
+            << QStringLiteral("postgresql://quilo:Zq7%40se%3Acret@127.0.0.1:1/fleet")
+            << QStringList{QStringLiteral("Zq7@se:cret"), QStringLiteral("Zq7%40se%3Acret"), QStringLiteral("se:cret")};
+        QTest::newRow("unknown option") << QStringLiteral("postgresql://quilo:Zq7-secret-Pw@127.0.0.1:1/fleet?foo=1") << pw;
+        QTest::newRow("wrong password") << QStringLiteral("PG:Zq7-secret-Pw") << pw;
+    }
+    void passwordNeverShown()
+    {
+        QFETCH(QString, url);
+        QFETCH(QStringList, secrets);
+        if (url.startsWith(QLatin1String("PG:"))) {
+            QString ignored;
+            QVERIFY2(freshStore(QStringLiteral("postgresql"), &ignored), qPrintable(m_storeError));
+            url = QStringLiteral("postgresql://quilo:%1@127.0.0.1:%2/postgres").arg(url.mid(3)).arg(m_pg.Port());
+        }
+        resetOutbox();
+        const HistoryLocation location = ParseHistoryLocation(url);
+        QStringList seen{location.shown, location.target, location.error};
+        const RecordReport report = RecordVisit(location, variant(m_records, 41));
+        QCOMPARE(int(report.outcome), int(RecordReport::Outcome::Queued));
+        seen << report.message;
+        const QString file = m_dir.filePath(QStringLiteral("pw%1.quilo").arg(++m_serial));
+        CTarvelDoc doc;
+        doc.ApplyRecords(variant(m_records, 42).records);
+        QString error;
+        QVERIFY(WriteFileAtomically(file, SaveReadOut(doc, ReadOutInfo{QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), {}, {}, {}, {}, false}), &error));
+        for (const QStringList &args : {QStringList{QStringLiteral("history")}, QStringList{QStringLiteral("history"), QStringLiteral("sync")},
+                                        QStringList{QStringLiteral("compare")}, QStringList{QStringLiteral("history"), QStringLiteral("import"), file}}) {
+            const CliResult r = cli(args + QStringList{QStringLiteral("--history"), url});
+            QVERIFY2(r.exit != 0 || args.contains(QStringLiteral("import")), qPrintable(r.err));
+            seen << r.out << r.err;
+        }
+        CHistoryStore outbox(DefaultHistoryLocation());
+        QVERIFY2(outbox.Open(&error), qPrintable(error));
+        QSqlQuery q(outbox.Database());
+        QVERIFY(q.exec(QStringLiteral("SELECT target, reason FROM outbox")));
+        int rows = 0;
+        for (; q.next(); ++rows)
+            seen << q.value(0).toString() << q.value(1).toString();
+        QCOMPARE(rows, 2); // the visit and the imported file
+        for (const QString &text : seen)
+            for (const QString &secret : secrets)
+                QVERIFY2(!text.contains(secret), qPrintable(text));
+    }
+
+    // A .quilo whose configuration is marked read but whose type or number did not come names
+    // no unit for sure: not filed, as `show` does not name one either.
+    void importNeedsTheUnitsIdentity_data()
+    {
+        QTest::addColumn<QList<int>>("failedChunks");
+        QTest::addColumn<int>("exit");
+        QTest::newRow("every chunk failed") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17} << 1;
+        QTest::newRow("the number failed") << QList<int>{1} << 1;
+        QTest::newRow("the type failed") << QList<int>{0} << 1;
+        QTest::newRow("the note failed") << QList<int>{17} << 0;
+        QTest::newRow("all came") << QList<int>{} << 0;
+    }
+    void importNeedsTheUnitsIdentity()
+    {
+        QFETCH(QList<int>, failedChunks);
+        QFETCH(int, exit);
+        QList<RecordOutcome> records = variant(m_records, 50 + m_serial % 50).records;
+        for (RecordOutcome &r : records) {
+            if (r.dataSet != dsConfig)
+                continue;
+            QVERIFY(r.chunkStatus.size() == 18);
+            for (int k : failedChunks)
+                r.chunkStatus[k] = RecordStatus::AfterRead(ResultBadChecksum);
+        }
+        CTarvelDoc doc;
+        doc.ApplyRecords(records);
+        const QString file = m_dir.filePath(QStringLiteral("chunks%1.quilo").arg(++m_serial));
+        const QString url = m_dir.filePath(QStringLiteral("chunks%1.sqlite").arg(m_serial));
+        QString error;
+        QVERIFY(WriteFileAtomically(file, SaveReadOut(doc, ReadOutInfo{QStringLiteral("Com2"), QDateTime::currentDateTimeUtc(), {}, {}, {}, {}, false}), &error));
+        const CliResult r = cli({QStringLiteral("history"), QStringLiteral("import"), file, QStringLiteral("--history"), url});
+        QVERIFY2(r.exit == exit, qPrintable(r.err));
+        QCOMPARE(visitsIn(url), exit == 0 ? 1 : 0);
+        if (exit != 0)
+            QVERIFY2(r.err.contains(QStringLiteral("cannot be filed under a unit")), qPrintable(r.err));
+    }
+
+    // A damaged store is "cannot be reached" (69) for every command; a unit or visit that is not
+    // there is a bad command line (64).
+    void damagedStore_data()
+    {
+        QTest::addColumn<QString>("damage"); // SQL run on the store
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exit");
+        const QString unit = QStringLiteral("QUILO-3M/Q3M-TEST");
+        QTest::newRow("compare, blobs gone") << QStringLiteral("DELETE FROM blobs") << QStringList{QStringLiteral("compare")} << 69;
+        QTest::newRow("compare unit, blobs gone") << QStringLiteral("DELETE FROM blobs")
+                                                  << QStringList{QStringLiteral("compare"), unit} << 69;
+        QTest::newRow("compare two, blobs gone") << QStringLiteral("DELETE FROM blobs")
+                                                 << QStringList{QStringLiteral("compare"), QStringLiteral("1"), QStringLiteral("2")} << 69;
+        QTest::newRow("history unit, units gone") << QStringLiteral("ALTER TABLE units RENAME TO units_gone")
+                                                  << QStringList{QStringLiteral("history"), unit} << 69;
+        QTest::newRow("compare unit, units gone") << QStringLiteral("ALTER TABLE units RENAME TO units_gone")
+                                                  << QStringList{QStringLiteral("compare"), unit} << 69;
+        QTest::newRow("compare, visits gone") << QStringLiteral("ALTER TABLE visits RENAME TO visits_gone")
+                                              << QStringList{QStringLiteral("compare")} << 69;
+        QTest::newRow("no such unit") << QString() << QStringList{QStringLiteral("history"), QStringLiteral("NOPE")} << 64;
+        QTest::newRow("no such visit") << QString() << QStringList{QStringLiteral("compare"), QStringLiteral("1"), QStringLiteral("99")} << 64;
+    }
+    void damagedStore()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, args);
+        QFETCH(int, exit);
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("sqlite"), &url), qPrintable(m_storeError));
+        {
+            CHistoryStore store(ParseHistoryLocation(url));
+            QString error;
+            QVERIFY2(store.Open(&error), qPrintable(error));
+            QCOMPARE(int(store.Record(variant(m_records, 1), &error)), int(CHistoryStore::Recorded::New));
+            QCOMPARE(int(store.Record(variant(m_records, 2), &error)), int(CHistoryStore::Recorded::New));
+            QSqlQuery q(store.Database());
+            QVERIFY2(damage.isEmpty() || q.exec(damage), qPrintable(q.lastError().text()));
+        }
+        const CliResult r = cli(args + QStringList{QStringLiteral("--history"), url});
+        QVERIFY2(r.exit == exit, qPrintable(r.err));
+    }
+
+    // A unit whose number (or type) holds "/" is named TYPE/NUMBER whole, or by its number
+    // alone; the JSON gives counts as numbers.
+    void unitNamesWithSlash_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("visits"); // -1: not one unit
+        QTest::newRow("type and number") << QStringLiteral("QUILO-3M/A/17") << 2;
+        QTest::newRow("number alone") << QStringLiteral("A/17") << 2;
+        QTest::newRow("type with slash") << QStringLiteral("QUILO/3M/B7") << 1;
+        QTest::newRow("plain") << QStringLiteral("QUILO-3M/Q3M-TEST") << 1;
+        QTest::newRow("number's end only") << QStringLiteral("17") << -1;
+        QTest::newRow("two units, one name") << QStringLiteral("X/Y/Z") << -1;
+    }
+    void unitNamesWithSlash()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, visits);
+        QString url;
+        QVERIFY2(freshStore(QStringLiteral("sqlite"), &url), qPrintable(m_storeError));
+        {
+            CHistoryStore store(ParseHistoryLocation(url));
+            QString error;
+            QVERIFY2(store.Open(&error), qPrintable(error));
+            const auto record = [&](const QString &type, const QString &number, int n) {
+                Visit v = variant(m_records, n);
+                v.unitType = type;
+                v.unitNumber = number;
+                return store.Record(v, &error) == CHistoryStore::Recorded::New;
+            };
+            QVERIFY(record(QStringLiteral("QUILO-3M"), QStringLiteral("A/17"), 1) && record(QStringLiteral("QUILO-3M"), QStringLiteral("A/17"), 2)
+                    && record(QStringLiteral("QUILO/3M"), QStringLiteral("B7"), 3)
+                    && record(QStringLiteral("QUILO-3M"), QStringLiteral("Q3M-TEST"), 4)
+                    && record(QStringLiteral("X/Y"), QStringLiteral("Z"), 5) && record(QStringLiteral("X"), QStringLiteral("Y/Z"), 6));
+        }
+        CliResult r = cli({QStringLiteral("history"), name, QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--history"), url});
+        if (visits < 0) {
+            QVERIFY2(r.exit == 64, qPrintable(r.err));
+            return;
+        }
+        QVERIFY2(r.exit == 0, qPrintable(r.err));
+        const QJsonArray list = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QCOMPARE(list.size(), visits);
+        QVERIFY(list.first().toObject().value(QStringLiteral("visit")).isDouble());
+        r = cli({QStringLiteral("history"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--history"), url});
+        for (const QJsonValue &u : QJsonDocument::fromJson(r.out.toUtf8()).array()) {
+            const QJsonObject o = u.toObject();
+            QVERIFY2(o.value(QStringLiteral("visits")).isDouble(), qPrintable(r.out));
+            if (o.value(QStringLiteral("type")).toString() + QLatin1Char('/') + o.value(QStringLiteral("manufacturingNumber")).toString() == name)
+                QCOMPARE(o.value(QStringLiteral("visits")).toInt(), visits);
+        }
+    }
+
+    // The clock's drift is worked out over visits at least a day apart, per day; the clock is
+    // flagged only past the tolerance.
+    void clockDrift_data()
+    {
+        QTest::addColumn<qint64>("apartSeconds");
+        QTest::addColumn<qint64>("earlierOffset");
+        QTest::addColumn<qint64>("laterOffset");
+        QTest::addColumn<double>("drift"); // seconds a day; NaN: none given
+        QTest::addColumn<bool>("clockOff");
+        const double none = std::nan("");
+        QTest::newRow("three days, a minute gained") << qint64(3 * 86400) << qint64(10) << qint64(70) << 20.0 << false;
+        QTest::newRow("ten days, slow") << qint64(10 * 86400) << qint64(0) << qint64(-250) << -25.0 << false;
+        QTest::newRow("a year, within tolerance") << qint64(365 * 86400) << qint64(-300) << qint64(300) << 600.0 / 365 << false;
+        QTest::newRow("a day exactly") << qint64(86400) << qint64(5) << qint64(17) << 12.0 << false;
+        QTest::newRow("under a day") << qint64(86399) << qint64(0) << qint64(200) << none << false;
+        QTest::newRow("just past tolerance") << qint64(2 * 86400) << qint64(0) << qint64(301) << 150.5 << true;
+        QTest::newRow("far behind") << qint64(2 * 86400) << qint64(0) << qint64(-3600) << -1800.0 << true;
+    }
+    void clockDrift()
+    {
+        QFETCH(qint64, apartSeconds);
+        QFETCH(qint64, earlierOffset);
+        QFETCH(qint64, laterOffset);
+        QFETCH(double, drift);
+        QFETCH(bool, clockOff);
+        StoredVisit a;
+        a.records = m_records;
+        a.entry.pcTime = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+        a.entry.clockOffset = earlierOffset;
+        StoredVisit b = a;
+        b.entry.pcTime = a.entry.pcTime.addSecs(apartSeconds);
+        b.entry.clockOffset = laterOffset;
+        const Comparison c = CompareVisits(a, b);
+        QCOMPARE(c.periodSeconds, apartSeconds);
+        QCOMPARE(c.driftSecondsPerDay.has_value(), !std::isnan(drift));
+        if (c.driftSecondsPerDay)
+            QVERIFY2(std::abs(*c.driftSecondsPerDay - drift) < 1e-9, qPrintable(QString::number(*c.driftSecondsPerDay)));
+        QStringList kinds;
+        for (const ComparisonFlag &f : c.flags)
+            kinds << QLatin1String(ComparisonFlag::Name(f.kind));
+        QCOMPARE(kinds, clockOff ? QStringList{QStringLiteral("clock-off")} : QStringList());
+    }
+
+    // The PostgreSQL cases need the server; without it they fail, saying how to install it, and
+    // the SQLite cases still run (this suite again, as a child, with no server binaries).
+    void noServerFailsOnlyItsCases()
+    {
+        if (qEnvironmentVariableIsSet("QUILO_TEST_PG_BIN"))
+            QSKIP("the child run itself");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUILO_TEST_PG_BIN"), m_dir.filePath(QStringLiteral("no-postgresql")));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("migratesFromTheFirstSchema")});
+        QVERIFY(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 1, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("PASS   : TestHistory::migratesFromTheFirstSchema(sqlite)")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("FAIL!  : TestHistory::migratesFromTheFirstSchema(postgresql)")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("sudo apt-get install postgresql")), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("QFATAL")), qPrintable(out));
     }
 
     void cleanupTestCase()
